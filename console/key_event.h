@@ -1,0 +1,51 @@
+// A key press as the PC keyboard reports it: character code and scan code, plus which of the
+// fourteen trap keys it is (whatever Shift, Ctrl, Alt or Num Lock were doing) and whether it is
+// the break key. Platforms turn their own input into these; the console never sees raw bytes.
+#pragma once
+
+#include <cstdint>
+
+namespace console {
+
+// Trap numbers: 1-10 are F1-F10, 11 Up, 12 Left, 13 Right, 14 Down; 0 means not a trap key.
+enum class TrapKey : std::uint8_t {
+  None = 0,
+  F1 = 1, F2, F3, F4, F5, F6, F7, F8, F9, F10,
+  Up = 11,
+  Left = 12,
+  Right = 13,
+  Down = 14,
+};
+
+constexpr int kTrapCount = 14;
+
+struct KeyEvent {
+  std::uint8_t charCode = 0;  // 0 for an extended key
+  std::uint8_t scanCode = 0;
+  TrapKey trapKey = TrapKey::None;
+  bool breakKey = false;  // Ctrl+Break: sets the pending break instead of being typed
+
+  bool isExtended() const { return charCode == 0; }
+  friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
+};
+
+// Scan codes of the extended keys the programs use.
+namespace scan {
+constexpr std::uint8_t ShiftTab = 15, AltE = 18, AltI = 23, AltD = 32, AltH = 35, AltC = 46,
+                       AltV = 47, F1 = 59, F10 = 68, Home = 71, Up = 72, PgUp = 73, Left = 75,
+                       Right = 77, End = 79, Down = 80, PgDn = 81, Ins = 82, Del = 83,
+                       ShiftF1 = 84, CtrlF1 = 94, AltF1 = 104, CtrlLeft = 115, CtrlRight = 116,
+                       CtrlEnd = 117, CtrlPgDn = 118, CtrlHome = 119, AltEquals = 131,
+                       CtrlPgUp = 132;
+}  // namespace scan
+
+// Convenience constructors.
+constexpr KeyEvent ordinaryKey(std::uint8_t ch, std::uint8_t scanCode = 0) {
+  return KeyEvent{ch, scanCode, TrapKey::None, false};
+}
+constexpr KeyEvent extendedKey(std::uint8_t scanCode, TrapKey trap = TrapKey::None) {
+  return KeyEvent{0, scanCode, trap, false};
+}
+constexpr KeyEvent breakKeyEvent() { return KeyEvent{0, 0, TrapKey::None, true}; }
+
+}  // namespace console

@@ -1,0 +1,185 @@
+#include "console/key_source.h"
+
+#include <algorithm>
+
+#include "console/basic_error.h"
+
+namespace console {
+
+KeySource::KeySource(Platform& platform) : platform_(platform) {}
+
+void KeySource::arrive(const KeyEvent& key) {
+  if (key.trapKey != TrapKey::None) {
+    int n = static_cast<int>(key.trapKey);
+    KeyTrap& t = trapAt(n);
+    if (t.enabled) {
+      if (!t.pending) {
+        t.pending = true;
+        if (!t.held && t.handler) enqueue(n);
+      }
+      return;
+    }
+  }
+  if (key.breakKey) {
+    breakPending_ = true;
+    softRemainder_.clear();
+    return;
+  }
+  if (typeAhead_.size() < kTypeAheadCapacity) typeAhead_.push_back(key);
+}
+
+void KeySource::fetch(Micros waitUntil) {
+  arrived_.clear();
+  platform_.fetchKeys(arrived_, waitUntil);
+  for (const KeyEvent& key : arrived_) arrive(key);
+}
+
+bool KeySource::takeBreak() {
+  bool was = breakPending_;
+  breakPending_ = false;
+  return was;
+}
+
+bool KeySource::deliver(Purpose purpose, std::string& out) {
+  if (breakPending_) {
+    breakPending_ = false;
+    out.push_back('\x03');
+    return true;
+  }
+  if (!softRemainder_.empty()) {
+    out.push_back(softRemainder_.front());
+    softRemainder_.erase(0, 1);
+    return true;
+  }
+  if (typeAhead_.empty()) return false;
+  KeyEvent key = typeAhead_.front();
+  typeAhead_.pop_front();
+  if (key.isExtended() && key.scanCode >= scan::F1 && key.scanCode <= scan::F10) {
+    const std::string& text = softKeyText_[static_cast<std::size_t>(key.scanCode - scan::F1)];
+    if (!text.empty()) {
+      softRemainder_ = text.substr(1);
+      out.push_back(text.front());
+      return true;
+    }
+  }
+  out.push_back(static_cast<char>(key.charCode));
+  if (key.isExtended() && purpose == Purpose::Poll) out.push_back(static_cast<char>(key.scanCode));
+  return true;
+}
+
+void KeySource::waitForKey() {
+  if (beforeWait_) beforeWait_();
+  fetch(kForever);
+}
+
+std::string KeySource::pollKeyboard() {
+  serviceTraps();
+  std::string out;
+  if (deliver(Purpose::Poll, out)) return out;
+  // Nothing waits. Sleep until input arrives rather than spin, unless a trap is about to be
+  // serviced; the result is the same as a run of empty polls.
+  if (trapQueue_.empty() || errorHandlerRunning_) {
+    waitForKey();
+    deliver(Purpose::Poll, out);
+  }
+  return out;
+}
+
+std::string KeySource::readKeyboard(int n) {
+  requireRange(n, 1, 255);
+  serviceTraps();
+  std::string out;
+  while (static_cast<int>(out.size()) < n) {
+    if (!deliver(Purpose::Read, out)) waitForKey();
+  }
+  return out;
+}
+
+void KeySource::defineSoftKey(int n, std::string_view text) {
+  requireRange(n, 1, 10);
+  serviceTraps();
+  softKeyText_[static_cast<std::size_t>(n - 1)] = std::string(text.substr(0, kSoftKeyMaxLength));
+}
+
+void KeySource::flushTypeAhead() {
+  serviceTraps();
+  fetch();
+  typeAhead_.clear();
+}
+
+void KeySource::clearSoftKeyRemainder() {
+  serviceTraps();
+  softRemainder_.clear();
+}
+
+void KeySource::enqueue(int n) {
+  if (std::find(trapQueue_.begin(), trapQueue_.end(), n) == trapQueue_.end())
+    trapQueue_.push_back(n);
+}
+
+void KeySource::setTrapHandler(int n, TrapHandler handler) {
+  requireRange(n, 1, kTrapCount);
+  serviceTraps();
+  KeyTrap& t = trapAt(n);
+  t.handler = std::move(handler);
+  if (t.enabled && t.pending && !t.held && t.handler) enqueue(n);
+}
+
+void KeySource::enableTrap(int n) {
+  requireRange(n, 1, kTrapCount);
+  serviceTraps();
+  KeyTrap& t = trapAt(n);
+  bool changed = !t.enabled || t.held;
+  t.enabled = true;
+  t.held = false;
+  if (changed && t.pending && t.handler) enqueue(n);
+}
+
+void KeySource::disableTrap(int n) {
+  requireRange(n, 1, kTrapCount);
+  serviceTraps();
+  KeyTrap& t = trapAt(n);
+  t.enabled = t.held = t.pending = false;
+  trapQueue_.erase(std::remove(trapQueue_.begin(), trapQueue_.end(), n), trapQueue_.end());
+}
+
+void KeySource::endHandler(int n) {
+  KeyTrap& t = trapAt(n);
+  if (!t.enabled) return;
+  t.held = false;
+  if (t.pending && t.handler) enqueue(n);
+}
+
+void KeySource::endInnermostHandler() {
+  if (running_.empty()) return;
+  int n = running_.back();
+  running_.pop_back();
+  endHandler(n);
+}
+
+void KeySource::serviceTraps() {
+  fetch();
+  if (trapQueue_.empty() || errorHandlerRunning_) return;
+  int n = trapQueue_.front();
+  trapQueue_.pop_front();
+  KeyTrap& t = trapAt(n);
+  t.pending = false;
+  t.held = true;
+  const std::size_t depth = running_.size();
+  running_.push_back(n);
+  TrapHandler handler = t.handler;  // the handler may install another one while it runs
+  try {
+    handler();
+  } catch (...) {
+    // Leaving by a throw: the handler either ended itself first (endInnermostHandler) or was
+    // abandoned together with what it interrupted, and then its trap stays held.
+    running_.resize(std::min(depth, running_.size()));
+    throw;
+  }
+  if (running_.size() > depth) {
+    running_.resize(depth + 1);
+    endInnermostHandler();
+  }
+}
+
+}  // namespace console

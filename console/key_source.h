@@ -1,0 +1,99 @@
+// The keyboard half of the PC console: the type-ahead buffer, the soft keys F1-F10, the break
+// key and the fourteen key traps. Keys arrive from the platform at check points and inside
+// polls, reads and waits; a trap key whose trap is on never reaches the buffer but queues its
+// trap, whose handler then runs as a nested call at the next check point.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/key_event.h"
+#include "console/platform.h"
+
+namespace console {
+
+using TrapHandler = std::function<void()>;
+
+struct KeyTrap {
+  bool enabled = false;
+  bool held = false;     // its handler is running
+  bool pending = false;  // pressed, and the press not yet dispatched
+  TrapHandler handler;
+};
+
+class KeySource {
+ public:
+  // Keys beyond this many waiting are dropped, as a full keyboard buffer drops them.
+  static constexpr std::size_t kTypeAheadCapacity = 4096;
+  static constexpr std::size_t kSoftKeyMaxLength = 15;
+
+  explicit KeySource(Platform& platform);
+
+  // Text of 0, 1 or 2 characters (an extended key gives code 0 and its scan code). Never waits
+  // in the model's sense: behind an empty poll the platform may sleep until input arrives.
+  std::string pollKeyboard();
+  // Exactly n characters, waiting for each; an extended key gives a single code 0.
+  std::string readKeyboard(int n);
+  void defineSoftKey(int n, std::string_view text);
+  void flushTypeAhead();
+  void clearSoftKeyRemainder();
+
+  void setTrapHandler(int n, TrapHandler handler);
+  void enableTrap(int n);
+  void disableTrap(int n);
+  // The check point: starts the oldest queued trap's handler, as a nested call.
+  void serviceTraps();
+  // Ends the innermost running handler when it leaves by continuing at a restart point rather
+  // than by returning (a handler that returns is ended by serviceTraps itself).
+  void endInnermostHandler();
+  // While the program's error handler runs, no trap is dispatched.
+  void setErrorHandlerRunning(bool running) { errorHandlerRunning_ = running; }
+  bool errorHandlerRunning() const { return errorHandlerRunning_; }
+
+  // Key arrival, as the keyboard interrupt does it.
+  void arrive(const KeyEvent& key);
+  // Takes the keys the platform has for us, waiting until waitUntil if none has arrived.
+  void fetch(Micros waitUntil = 0);
+
+  bool breakPending() const { return breakPending_; }
+  // Clears a pending break and says whether there was one (tone requests take it this way).
+  bool takeBreak();
+
+  // Called before the console waits, so that the screen is shown first.
+  void setBeforeWait(std::function<void()> beforeWait) { beforeWait_ = std::move(beforeWait); }
+
+  // State, for tests.
+  const KeyTrap& trap(int n) const { return traps_.at(static_cast<std::size_t>(n - 1)); }
+  const std::deque<int>& trapQueue() const { return trapQueue_; }
+  std::size_t typeAheadSize() const { return typeAhead_.size(); }
+  const std::string& softKeyRemainder() const { return softRemainder_; }
+  std::size_t runningHandlers() const { return running_.size(); }
+
+ private:
+  enum class Purpose { Poll, Read };
+  // The delivery rule: appends the next character(s) to out, or returns false if none waits.
+  bool deliver(Purpose purpose, std::string& out);
+  KeyTrap& trapAt(int n) { return traps_[static_cast<std::size_t>(n - 1)]; }
+  void enqueue(int n);
+  void endHandler(int n);
+  void waitForKey();
+
+  Platform& platform_;
+  std::deque<KeyEvent> typeAhead_;
+  std::array<std::string, 10> softKeyText_;
+  std::string softRemainder_;
+  bool breakPending_ = false;
+  std::array<KeyTrap, kTrapCount> traps_;
+  std::deque<int> trapQueue_;
+  std::vector<int> running_;  // trap numbers of the handlers running, innermost last
+  bool errorHandlerRunning_ = false;
+  std::function<void()> beforeWait_;
+  std::vector<KeyEvent> arrived_;  // scratch for fetch
+};
+
+}  // namespace console

@@ -1,0 +1,60 @@
+// The one interface through which the console model reaches the outside world: present a frame,
+// fetch arrived keys (optionally waiting until a deadline), read the clock, sound a tone, and
+// reach the file store. The terminal, a window and the headless test platform implement it.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "console/key_event.h"
+
+namespace console {
+
+constexpr int kPageBytes = 4000;  // 80x25 cells of two bytes, as displayed
+
+enum class CursorShape : std::uint8_t { Underline, HalfBlock };
+
+// What the display shows: the visible page, the cursor and the border.
+struct Frame {
+  std::span<const std::uint8_t, kPageBytes> cells;
+  int cursorRow = 1;  // 1-25
+  int cursorCol = 1;  // 1-80
+  bool cursorShown = false;
+  CursorShape cursorShape = CursorShape::Underline;
+  int borderColour = 0;  // 0-31: colour 0-15, plus 16 for the intensity flag
+};
+
+// Microseconds on a monotonic clock.
+using Micros = std::int64_t;
+constexpr Micros kForever = INT64_MAX;
+
+// Files are named as the program names them; the store looks them up in its current directory.
+// Every failure throws BasicError with the matching file error number.
+class FileStore {
+ public:
+  virtual ~FileStore() = default;
+  // The whole file, or its first maxBytes bytes.
+  virtual std::vector<std::uint8_t> readFile(const std::string& name, std::size_t maxBytes) = 0;
+  // Replaces the file (or creates it) so that a failure leaves any old file as it was.
+  virtual void replaceFile(const std::string& name, std::span<const std::uint8_t> bytes) = 0;
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  virtual Micros now() = 0;
+  // Shows the frame; only what changed since the last one needs to reach the screen.
+  virtual void present(const Frame& frame) = 0;
+  // Appends the keys that have arrived, in order. With waitUntil in the future and nothing
+  // arrived, blocks until a key arrives or the clock reaches waitUntil (kForever: until a key).
+  virtual void fetchKeys(std::vector<KeyEvent>& out, Micros waitUntil) = 0;
+  // Starts sounding a tone now; it stops by itself after its duration.
+  virtual void startTone(double frequencyHz, Micros duration) = 0;
+  virtual void stopTone() = 0;
+  virtual FileStore& files() = 0;
+};
+
+}  // namespace console

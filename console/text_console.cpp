@@ -1,0 +1,271 @@
+#include "console/text_console.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "console/basic_error.h"
+#include "console/key_source.h"
+#include "console/program_end.h"
+
+namespace console {
+namespace {
+
+constexpr double kTicksPerSecond = 18.2;
+// During long runs of output the display is brought up to date at most this often.
+constexpr Micros kPresentInterval = 8'000;
+
+}  // namespace
+
+TextConsole::TextConsole(Platform& platform, KeySource& keys) : platform_(platform), keys_(keys) {
+  for (int i = 0; i < kTextMemoryBytes; i += 2) {
+    memory_[static_cast<std::size_t>(i)] = 32;
+    memory_[static_cast<std::size_t>(i + 1)] = 7;
+  }
+  clearActivePage();
+  keys_.setBeforeWait([this] { present(); });
+}
+
+void TextConsole::step() {
+  keys_.serviceTraps();
+  if (changed_) {
+    Micros t = platform_.now();
+    if (t - lastPresent_ >= kPresentInterval) present();
+  }
+}
+
+void TextConsole::present() {
+  const std::uint8_t* page = memory_.data() + visiblePage_ * kPageStride;
+  Frame frame{std::span<const std::uint8_t, kPageBytes>(page, kPageBytes)};
+  frame.cursorRow = outputRow_;
+  frame.cursorCol = outputCol_;
+  // Both programs keep the active and the visible page the same; the cursor belongs to the
+  // page shown only then.
+  frame.cursorShown = cursorShown_ && activePage_ == visiblePage_;
+  frame.cursorShape = cursorShape_;
+  frame.borderColour = shownBorder_;
+  platform_.present(frame);
+  changed_ = false;
+  lastPresent_ = platform_.now();
+}
+
+void TextConsole::markChanged(int offset) {
+  if (offset / kPageStride == visiblePage_) changed_ = true;
+}
+
+void TextConsole::selectPages(int active, int visible) {
+  step();
+  requireRange(active, 0, 3);
+  requireRange(visible, 0, 3);
+  activePage_ = active;
+  if (visiblePage_ != visible) changed_ = true;
+  visiblePage_ = visible;
+}
+
+void TextConsole::setColours(std::optional<int> charColour, std::optional<int> backColour,
+                             std::optional<int> border) {
+  step();
+  int c = charColour.value_or(charColour_);
+  int b = backColour.value_or(backColour_);
+  int d = border.value_or(borderColour_);
+  requireRange(c, 0, 31);
+  requireRange(b, 0, 15);
+  requireRange(d, 0, 15);
+  charColour_ = c;
+  backColour_ = b;
+  borderColour_ = d;
+  currentAttribute_ = attributeFor(c, b);
+  int shown = d + (b >= 8 ? 16 : 0);
+  if (shown != shownBorder_) changed_ = true;
+  shownBorder_ = shown;
+}
+
+void TextConsole::placeCursor(int row, int col, std::optional<int> shown) {
+  step();
+  requireRange(row, 1, kRows);
+  requireRange(col, 1, kCols);
+  outputRow_ = row;
+  outputCol_ = col;
+  if (shown) cursorShown_ = *shown != 0;
+  changed_ = true;
+}
+
+void TextConsole::setCursorShape(CursorShape shape) {
+  step();
+  if (shape != cursorShape_) changed_ = true;
+  cursorShape_ = shape;
+}
+
+void TextConsole::printText(std::string_view text) {
+  step();
+  if (static_cast<int>(text.size()) > kCols + 1 - outputCol_ && outputCol_ != 1) ruleN();
+  for (char ch : text) outputChar(static_cast<std::uint8_t>(ch));
+  changed_ = true;
+}
+
+void TextConsole::printNumber(long long n) {
+  std::string form = n < 0 ? "-" : " ";
+  form += std::to_string(n < 0 ? -n : n);
+  form += ' ';
+  printText(form);
+}
+
+void TextConsole::newLine() {
+  step();
+  ruleN();
+  changed_ = true;
+}
+
+void TextConsole::clearPage() {
+  step();
+  clearActivePage();
+}
+
+void TextConsole::clearActivePage() {
+  const int base = activeBase();
+  const auto attr = static_cast<std::uint8_t>(currentAttribute_);
+  for (int i = 0; i < kRows * kCols; ++i) {
+    auto at = static_cast<std::size_t>(base + 2 * i);
+    memory_[at] = i < kImageBytes / 2 ? 32 : 0;
+    memory_[at + 1] = attr;
+  }
+  outputRow_ = outputCol_ = 1;
+  markChanged(base);
+  changed_ = true;
+}
+
+int TextConsole::readCellChar(int row, int col) {
+  step();
+  requireRange(row, 1, kRows);
+  requireRange(col, 1, kCols);
+  return memory_[static_cast<std::size_t>(activeBase() + cellOffset(row, col))];
+}
+
+int TextConsole::readCellAttr(int row, int col) {
+  step();
+  requireRange(row, 1, kRows);
+  requireRange(col, 1, kCols);
+  return memory_[static_cast<std::size_t>(activeBase() + cellOffset(row, col) + 1)];
+}
+
+int TextConsole::peekText(int offset) {
+  step();
+  requireRange(offset, 0, kTextMemoryBytes - 1);
+  return memory_[static_cast<std::size_t>(offset)];
+}
+
+void TextConsole::pokeText(int offset, int value) {
+  step();
+  requireRange(offset, 0, kTextMemoryBytes - 1);
+  requireRange(value, 0, 255);
+  storeByte(offset, static_cast<std::uint8_t>(value));
+}
+
+void TextConsole::storeByte(int offset, std::uint8_t value) {
+  if (offset < 0 || offset >= kTextMemoryBytes) return;
+  memory_[static_cast<std::size_t>(offset)] = value;
+  markChanged(offset);
+}
+
+void TextConsole::outputChar(std::uint8_t code) {
+  switch (code) {
+    case 7:
+      beep();
+      return;
+    case 9:
+      do writeCell(32);
+      while ((outputCol_ - 1) % 8 != 0);
+      return;
+    case 10:
+    case 13:
+      ruleN();
+      return;
+    case 12:
+      clearActivePage();
+      return;
+    case 28:
+      if (++outputCol_ > kCols) ruleN();
+      return;
+    case 29:
+      if (outputCol_ > 1) {
+        --outputCol_;
+      } else if (outputRow_ > 1) {
+        --outputRow_;
+        outputCol_ = kCols;
+      }
+      return;
+    default:
+      writeCell(code);
+  }
+}
+
+void TextConsole::writeCell(std::uint8_t code) {
+  auto at = static_cast<std::size_t>(activeBase() + cellOffset(outputRow_, outputCol_));
+  memory_[at] = code;
+  memory_[at + 1] = static_cast<std::uint8_t>(currentAttribute_);
+  markChanged(activeBase());
+  if (++outputCol_ > kCols) ruleN();
+}
+
+void TextConsole::ruleN() {
+  outputCol_ = 1;
+  if (outputRow_ < 24) {
+    ++outputRow_;
+    return;
+  }
+  scrollUp();
+  outputRow_ = 24;
+}
+
+void TextConsole::scrollUp() {
+  auto base = memory_.begin() + activeBase();
+  std::copy(base + 160, base + kImageBytes, base);
+  for (int i = kImageBytes - 160; i < kImageBytes; i += 2) {
+    base[i] = 32;
+    base[i + 1] = static_cast<std::uint8_t>(currentAttribute_);
+  }
+  markChanged(activeBase());
+}
+
+void TextConsole::beep() { playTone(800, 4); }
+
+void TextConsole::playTone(double frequencyHz, double ticks) {
+  step();
+  if (!(frequencyHz >= 37 && frequencyHz < 32768 && ticks >= 0 && ticks < 65536))
+    throw BasicError(ErrorCode::IllegalFunctionCall);
+  toneRequest(frequencyHz, ticks);
+}
+
+void TextConsole::waitForTones() {
+  while (platform_.now() < toneEnd_) {
+    if (changed_) present();
+    keys_.fetch(toneEnd_);
+  }
+}
+
+void TextConsole::toneRequest(double frequencyHz, double ticks) {
+  if (keys_.takeBreak()) breakOut();
+  if (ticks == 0) {
+    platform_.stopTone();
+    toneEnd_ = platform_.now();
+    return;
+  }
+  waitForTones();
+  if (keys_.takeBreak()) breakOut();
+  // Durations are kept in 1/32 of a clock tick; 2048 ticks or more are cut to 65535/32.
+  double units = std::min(std::round(ticks * 32), 65535.0);
+  auto duration = static_cast<Micros>(std::llround(units / 32 / kTicksPerSecond * 1e6));
+  Micros start = std::max(platform_.now(), toneEnd_);
+  platform_.startTone(frequencyHz, duration);
+  toneEnd_ = start + duration;
+}
+
+void TextConsole::breakOut() {
+  ruleN();
+  for (char ch : std::string_view("*Break*")) writeCell(static_cast<std::uint8_t>(ch));
+  ruleN();
+  present();
+  throw ProgramEnd{1};
+}
+
+}  // namespace console

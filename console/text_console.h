@@ -1,0 +1,106 @@
+// The display half of the PC console: 16384 bytes of text memory holding four pages of 80x25
+// cells, one output position with the text output rules, the colours, the cursor, the border and
+// the speaker. Every operation begins with a check point, where queued key traps are serviced.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "console/platform.h"
+
+namespace console {
+
+class KeySource;
+
+constexpr int kTextMemoryBytes = 16384;
+constexpr int kPageStride = 4096;
+constexpr int kRows = 25;
+constexpr int kCols = 80;
+constexpr int kImageBytes = 3840;  // rows 1 to 24 of a page
+
+// Offset of a cell's character byte within its page; the attribute byte follows it.
+constexpr int cellOffset(int row, int col) { return (row - 1) * 160 + (col - 1) * 2; }
+
+// The attribute that setColours gives for a character colour 0-31 and a background 0-15.
+constexpr int attributeFor(int charColour, int backColour) {
+  return (backColour % 8) * 16 + charColour % 16 + (charColour >= 16 ? 128 : 0);
+}
+
+class TextConsole {
+ public:
+  TextConsole(Platform& platform, KeySource& keys);
+
+  void selectPages(int active, int visible);
+  void setColours(std::optional<int> charColour, std::optional<int> backColour = std::nullopt,
+                  std::optional<int> border = std::nullopt);
+  void placeCursor(int row, int col, std::optional<int> shown = std::nullopt);
+  void printText(std::string_view text);
+  void printNumber(long long n);
+  void newLine();
+  void clearPage();
+  int readCellChar(int row, int col);
+  int readCellAttr(int row, int col);
+  int peekText(int offset);
+  void pokeText(int offset, int value);
+  void beep();
+  void playTone(double frequencyHz, double ticks);
+
+  // The shape of the cursor: an underline, or the lower half of the cell (insert mode).
+  void setCursorShape(CursorShape shape);
+  // Shows the visible page now; the console also does this whenever the program waits.
+  void present();
+  // Waits until the tone that sounds has ended (keys arriving meanwhile are kept).
+  void waitForTones();
+
+  // State, for the programs' own use and for tests.
+  int activePage() const { return activePage_; }
+  int visiblePage() const { return visiblePage_; }
+  int outputRow() const { return outputRow_; }
+  int outputCol() const { return outputCol_; }
+  bool cursorShown() const { return cursorShown_; }
+  int charColour() const { return charColour_; }
+  int backColour() const { return backColour_; }
+  int borderColour() const { return borderColour_; }
+  int currentAttribute() const { return currentAttribute_; }
+  const std::array<std::uint8_t, kTextMemoryBytes>& textMemory() const { return memory_; }
+  // Stores one byte without a check point or range checks beyond the memory's end; used by
+  // image loads, which store byte by byte.
+  void storeByte(int offset, std::uint8_t value);
+
+  Platform& platform() { return platform_; }
+  KeySource& keys() { return keys_; }
+
+ private:
+  void step();  // the check point every operation begins with
+  void outputChar(std::uint8_t code);
+  void writeCell(std::uint8_t code);
+  void ruleN();
+  void scrollUp();
+  void clearActivePage();
+  void markChanged(int offset);
+  void toneRequest(double frequencyHz, double ticks);
+  [[noreturn]] void breakOut();
+  int activeBase() const { return activePage_ * kPageStride; }
+
+  Platform& platform_;
+  KeySource& keys_;
+  std::array<std::uint8_t, kTextMemoryBytes> memory_{};
+  int activePage_ = 0;
+  int visiblePage_ = 0;
+  int outputRow_ = 1;
+  int outputCol_ = 1;
+  bool cursorShown_ = false;
+  CursorShape cursorShape_ = CursorShape::Underline;
+  int charColour_ = 7;
+  int backColour_ = 0;
+  int borderColour_ = 0;
+  int shownBorder_ = 0;  // the border as applied to the display, with the intensity flag
+  int currentAttribute_ = 7;
+  bool changed_ = true;  // the display differs from the last frame presented
+  Micros lastPresent_ = 0;
+  Micros toneEnd_ = 0;
+};
+
+}  // namespace console

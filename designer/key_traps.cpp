@@ -1,0 +1,73 @@
+// The handler table the edit loop arms, and the handlers of the cursor keys and F6 to F9.
+#include <array>
+
+#include "designer/designer.h"
+
+namespace designer {
+namespace {
+
+using Handler = void (*)(Designer&);
+
+// Menus that are not there yet answer like the spare keys.
+[[noreturn]] void notYetAvailable(Designer& d) { spareKeyHandler(d); }
+
+// Trap 1-14: F1 to F10, then Up, Left, Right, Down.
+constexpr std::array<Handler, console::kTrapCount> kHandlerTable{
+    notYetAvailable,  // F1 screen menu
+    notYetAvailable,  // F2 colour menu
+    notYetAvailable,  // F3 file menu
+    notYetAvailable,  // F4 align menu
+    notYetAvailable,  // F5 help
+    spareKeyHandler, spareKeyHandler, spareKeyHandler, spareKeyHandler,
+    quitProgram,
+    cursorUp, cursorLeft, cursorRight, cursorDown,
+};
+
+}  // namespace
+
+void armKeyTrapHandlers(Designer& d) {
+  for (int n = 1; n <= console::kTrapCount; ++n) {
+    Handler handler = kHandlerTable[static_cast<std::size_t>(n - 1)];
+    d.keys.setTrapHandler(n, [&d, handler] { handler(d); });
+  }
+}
+
+void cursorUp(Designer& d) {
+  if (d.s.row() > 1) --d.s.row();
+  continueAt(d, Entry::EditLoopTop);
+}
+
+void cursorDown(Designer& d) {
+  if (d.s.row() < 24) ++d.s.row();
+  continueAt(d, Entry::EditLoopTop);
+}
+
+void cursorLeft(Designer& d) {
+  EditSession& s = d.s;
+  if (s.col() > 1) {
+    --s.col();
+  } else if (s.row() > 1) {
+    s.col() = 80;
+    --s.row();
+  }
+  continueAt(d, Entry::EditLoopTop);
+}
+
+void cursorRight(Designer& d) {
+  EditSession& s = d.s;
+  if (s.col() < 80) {
+    ++s.col();
+  } else if (s.row() < 24) {
+    s.col() = 1;
+    ++s.row();
+  }
+  continueAt(d, Entry::EditLoopTop);
+}
+
+void spareKeyHandler(Designer& d) {
+  d.con.beep();
+  d.con.beep();
+  continueAt(d, Entry::RestartEditing);
+}
+
+}  // namespace designer

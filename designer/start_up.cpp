@@ -1,0 +1,40 @@
+// Start-up: the title screen, the session record, the cleared pages, the soft keys and the
+// four slot files.
+#include "console/basic_error.h"
+#include "console/screen_image_file.h"
+#include "designer/designer.h"
+
+namespace designer {
+
+void startDesigner(Designer& d) {
+  showTitleScreen(d);
+  EditSession& s = d.s;
+  s = EditSession{};
+  // Page 0 is cleared last: it holds the title screen and is the one left visible.
+  for (int page = 3; page >= 0; --page) {
+    d.con.selectPages(page, page);
+    d.con.setColours(15, 0, 0);
+    d.con.clearPage();
+  }
+  // Function keys type their number (" 1".." 9", " 0") whenever their traps are off, which is
+  // how every menu and the error prompt read their answers.
+  for (int n = 1; n <= 10; ++n) d.keys.defineSoftKey(n, " " + std::to_string(n % 10));
+  loadStartupSlots(d, 0);
+}
+
+void loadStartupSlots(Designer& d, int firstSlot) {
+  EditSession& s = d.s;
+  for (int k = firstSlot; k < kSlotCount; ++k) {
+    s.currentSlot = k;
+    s.savedLetter = s.letter();
+    try {
+      console::loadImage(d.con, "SCRN" + s.letter() + ".BLD", s.page());
+    } catch (const console::BasicError& error) {
+      recoverFromError(d, error.number(), static_cast<FailurePlace>(k));
+    }
+  }
+  s.currentSlot = 0;
+  continueAt(d, Entry::RestartEditing);
+}
+
+}  // namespace designer

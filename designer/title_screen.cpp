@@ -1,0 +1,97 @@
+// The title screen: a picture made of cell colours, the title and notice lines over it, and the
+// blinking prompt on row 25, shown until a key is pressed.
+#include <array>
+#include <string_view>
+
+#include "designer/designer.h"
+
+namespace designer {
+namespace {
+
+constexpr int kPictureCells = 24 * 80;
+
+// The name in large letters, five cells wide and seven high each.
+constexpr std::array<std::string_view, 7> kBanner{
+    "X   X  XXX  XXXX  XXXX   XXX  XXXX ",
+    "X   X   X   X   X X   X X   X X   X",
+    "X   X   X   X   X X   X X   X X   X",
+    "X   X   X   X   X XXXX  XXXXX X   X",
+    " X X    X   X   X X     X   X X   X",
+    " X X    X   X   X X     X   X X   X",
+    "  X    XXX  XXXX  X     X   X XXXX ",
+};
+constexpr int kBannerTop = 4;   // first row of the letters
+constexpr int kBannerLeft = 6;  // first column; each letter cell is two columns wide
+
+constexpr bool bannerAt(int row, int col) {
+  int r = row - kBannerTop;
+  int c = (col - kBannerLeft) / 2;
+  if (r < 0 || r >= 7 || col < kBannerLeft || c >= static_cast<int>(kBanner[0].size()))
+    return false;
+  return kBanner[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] == 'X';
+}
+
+// Background colour of each cell (the characters are blanks, so only backgrounds show).
+constexpr int pictureColour(int row, int col) {
+  if (bannerAt(row, col)) return 6;                      // brown letters
+  if (bannerAt(row - 1, col - 2)) return 0;              // their shadow
+  if (row >= 19 && row <= 21) return 4;                  // red band under the title
+  if (row == 1 || row == 17 || col <= 2 || col >= 79) return 3;  // cyan frame
+  if (row == 2 || row == 16) return (col / 4) % 2 ? 5 : 1;       // magenta dashes
+  return 1;                                                       // blue ground
+}
+
+constexpr std::array<std::uint8_t, kPictureCells> makePicture() {
+  std::array<std::uint8_t, kPictureCells> picture{};
+  for (int row = 1; row <= 24; ++row)
+    for (int col = 1; col <= 80; ++col) {
+      int colour = row >= 22 ? 1 : row == 18 ? 3 : pictureColour(row, col);
+      picture[static_cast<std::size_t>((row - 1) * 80 + col - 1)] =
+          static_cast<std::uint8_t>(colour * 16 + 7);
+    }
+  return picture;
+}
+
+constexpr std::array<std::uint8_t, kPictureCells> titlePicture = makePicture();
+
+struct TitleText {
+  int row, col, fg, bg;
+  std::string_view text;
+};
+
+// Each line stays within column 79: text output into column 80 of rows 24 and 25 would scroll.
+constexpr std::array<TitleText, 5> kTitleTexts{{
+    {20, 19, 14, 4, "VIDPAD  *  A TEXT SCREEN DESIGNER FOR BASIC  "},
+    {22, 7, 8, 1, "FOUR SCREENS A TO D, LINES, COLOURS, ALIGNMENT, NOTES AND HELP (F5)  "},
+    {23, 1, 8, 1, "SCREENS ARE KEPT IN SCRNA.BLD TO SCRND.BLD; PAGEDATA TURNS ONE INTO BASIC DATA."},
+    {24, 1, 8, 1, "NO F-KEYS IN YOUR TERMINAL? ALT+1 TO ALT+0 STAND FOR F1 TO F10.  F10 QUITS.    "},
+    {25, 1, 24, 0, "PRESS ANY KEY TO CONTINUE...                                                   "},
+}};
+
+constexpr bool fitsRow(const TitleText& t) {
+  return t.col + static_cast<int>(t.text.size()) - 1 <= 79;
+}
+static_assert(fitsRow(kTitleTexts[0]) && fitsRow(kTitleTexts[1]) && fitsRow(kTitleTexts[2]) &&
+              fitsRow(kTitleTexts[3]) && fitsRow(kTitleTexts[4]));
+static_assert(kTitleTexts[0].text.size() == 45 && kTitleTexts[1].text.size() == 69 &&
+              kTitleTexts[2].text.size() == 79 && kTitleTexts[3].text.size() == 79 &&
+              kTitleTexts[4].text.size() == 79);
+
+}  // namespace
+
+void showTitleScreen(Designer& d) {
+  console::TextConsole& con = d.con;
+  con.clearPage();
+  for (int i = 0; i < kPictureCells; ++i)
+    con.pokeText(2 * i + 1, titlePicture[static_cast<std::size_t>(i)]);
+  for (const TitleText& t : kTitleTexts) {
+    con.placeCursor(t.row, t.col);
+    con.setColours(t.fg, t.bg);
+    con.printText(t.text);
+  }
+  // Text output never writes (25,80); give it the prompt's colour by hand.
+  con.pokeText(3999, con.peekText(3997));
+  d.keys.readKeyboard(1);
+}
+
+}  // namespace designer

@@ -1,0 +1,90 @@
+// The platform the tests run the programs on: keys from a script, a virtual clock that moves
+// only when the program waits, recorded frames and tones, and real files in a folder of the
+// test's choosing (with the file store's fault hook for failures).
+#pragma once
+
+#include <array>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/platform.h"
+#include "platform/files/posix_file_store.h"
+
+namespace platform {
+
+// Thrown when the program waits for a key and the script has none left.
+struct ScriptEnded {};
+
+struct RecordedTone {
+  console::Micros start;
+  double frequencyHz;
+  console::Micros duration;
+};
+
+struct RecordedFrame {
+  std::array<std::uint8_t, console::kPageBytes> cells{};
+  int cursorRow = 1;
+  int cursorCol = 1;
+  bool cursorShown = false;
+  console::CursorShape cursorShape = console::CursorShape::Underline;
+  int borderColour = 0;
+};
+
+class HeadlessPlatform final : public console::Platform {
+ public:
+  // When a scripted key arrives.
+  enum class When {
+    OnWait,     // when the program waits for input (the default: a user typing at the prompt)
+    Now,        // at the next fetch of any kind, even while the program is busy
+    AtTime,     // once the clock has reached the given time
+  };
+
+  explicit HeadlessPlatform(std::string directory = ".");
+
+  // Script building.
+  HeadlessPlatform& key(const console::KeyEvent& key, When when = When::OnWait,
+                        console::Micros at = 0);
+  HeadlessPlatform& type(std::string_view text, When when = When::OnWait);
+  // Keys by name: "F1".."F10", "S-F1", "Up", "Down", "Left", "Right", "Home", "End", "PgUp",
+  // "PgDn", "Ins", "Del", "Enter", "Tab", "Esc", "Backspace", "S-Tab", "C-Home", "C-End",
+  // "C-PgUp", "C-PgDn", "M-a".."M-z", "M-=", "Break", "KP8" (keypad 8 with Num Lock on).
+  HeadlessPlatform& press(std::string_view name, When when = When::OnWait);
+  // Lets the clock run on this far before the next scripted key arrives.
+  HeadlessPlatform& pause(console::Micros duration);
+  std::size_t keysLeft() const { return script_.size(); }
+
+  console::Micros now() override { return now_; }
+  void present(const console::Frame& frame) override;
+  void fetchKeys(std::vector<console::KeyEvent>& out, console::Micros waitUntil) override;
+  void startTone(double frequencyHz, console::Micros duration) override;
+  void stopTone() override;
+  console::FileStore& files() override { return files_; }
+  PosixFileStore& fileStore() { return files_; }
+
+  const RecordedFrame& lastFrame() const { return frame_; }
+  std::size_t framesPresented() const { return framesPresented_; }
+  const std::vector<RecordedTone>& tones() const { return tones_; }
+
+ private:
+  struct Scripted {
+    console::KeyEvent key;
+    When when;
+    console::Micros at;
+  };
+  bool ready(const Scripted& s) const;
+
+  PosixFileStore files_;
+  std::deque<Scripted> script_;
+  console::Micros now_ = 0;
+  console::Micros pauseUntil_ = 0;  // keys scripted after a pause arrive only from here on
+  RecordedFrame frame_;
+  std::size_t framesPresented_ = 0;
+  std::vector<RecordedTone> tones_;
+};
+
+// A key event by the names HeadlessPlatform::press takes.
+console::KeyEvent namedKey(std::string_view name);
+
+}  // namespace platform

@@ -1,0 +1,16 @@
+// The PC character set (code page 437): the glyph of each of the 256 codes as Unicode, and the
+// code of a Unicode character that the set has, for typed and pasted text.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace platform {
+
+// Unicode code point of the glyph shown for a code; 0 and 32 both give a blank.
+char32_t cp437Glyph(std::uint8_t code);
+// The code whose glyph is cp. Code points below 128 map to themselves (control codes included);
+// characters the set does not have give nothing.
+std::optional<std::uint8_t> cp437FromUnicode(char32_t cp);
+
+}  // namespace platform

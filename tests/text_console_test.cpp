@@ -1,0 +1,225 @@
+#include "console/text_console.h"
+
+#include <gtest/gtest.h>
+
+#include "console/basic_error.h"
+#include "console/program_end.h"
+#include "tests/support/console_fixture.h"
+
+using console::BasicError;
+using console::ErrorCode;
+using testing_support::ConsoleRig;
+
+namespace {
+
+class TextConsoleTest : public ::testing::Test {
+ protected:
+  // Fills rows 1 to 24 of page 0 with a letter per row, so scrolls show.
+  void markRows() {
+    for (int row = 1; row <= 24; ++row)
+      for (int col = 1; col <= 80; ++col)
+        rig.con.pokeText(console::cellOffset(row, col), 'A' + (row - 1));
+  }
+  ConsoleRig rig;
+};
+
+TEST_F(TextConsoleTest, StartState) {
+  const auto& mem = rig.con.textMemory();
+  EXPECT_EQ(rig.charAt(0, 24, 80), 32);
+  EXPECT_EQ(rig.charAt(0, 25, 1), 0);  // page 0 was cleared: row 25 holds code 0
+  EXPECT_EQ(rig.charAt(1, 25, 1), 32);
+  for (std::size_t i = 1; i < mem.size(); i += 2) ASSERT_EQ(mem[i], 7) << i;
+  EXPECT_EQ(rig.con.outputRow(), 1);
+  EXPECT_EQ(rig.con.outputCol(), 1);
+  EXPECT_FALSE(rig.con.cursorShown());
+  EXPECT_EQ(rig.con.currentAttribute(), 7);
+}
+
+struct EdgeCase {
+  const char* name;
+  int row, col;
+  std::string text;
+  int endRow, endCol;
+  bool scrolled;
+};
+
+class TextOutputEdges : public ::testing::TestWithParam<EdgeCase> {};
+
+TEST_P(TextOutputEdges, PositionAndScroll) {
+  const EdgeCase& c = GetParam();
+  ConsoleRig rig;
+  rig.con.pokeText(console::cellOffset(1, 1), 'Q');
+  rig.con.placeCursor(c.row, c.col);
+  rig.con.printText(c.text);
+  EXPECT_EQ(rig.con.outputRow(), c.endRow) << c.name;
+  EXPECT_EQ(rig.con.outputCol(), c.endCol) << c.name;
+  EXPECT_EQ(rig.charAt(0, 1, 1) != 'Q', c.scrolled) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TextConsole, TextOutputEdges,
+    ::testing::Values(
+        EdgeCase{"79 chars on row 25 stop at (25,80)", 25, 1, std::string(79, 'x'), 25, 80, false},
+        EdgeCase{"80 chars on row 25 scroll", 25, 1, std::string(80, 'x'), 24, 1, true},
+        EdgeCase{"char into (24,80) scrolls", 24, 80, "z", 24, 1, true},
+        EdgeCase{"no deferred wrap at (10,80)", 10, 80, "z", 11, 1, false},
+        EdgeCase{"5 chars at (10,78) move to next row", 10, 78, "abcde", 11, 6, false},
+        EdgeCase{"5 chars at (24,78) scroll first", 24, 78, "abcde", 24, 6, true},
+        EdgeCase{"fits exactly: 3 chars at (10,78)", 10, 78, "abc", 11, 1, false},
+        EdgeCase{"tab from column 1 writes 8 blanks", 3, 1, "\t", 3, 9, false},
+        EdgeCase{"tab at column 9 writes 8 blanks", 3, 9, "\t", 3, 17, false},
+        EdgeCase{"tab at column 8 writes one blank", 3, 8, "\t", 3, 9, false},
+        EdgeCase{"code 28 past column 80", 5, 80, "\x1c", 6, 1, false},
+        EdgeCase{"code 29 at column 1 goes up", 5, 1, "\x1d", 4, 80, false},
+        EdgeCase{"code 29 at (1,1) stays", 1, 1, "\x1d", 1, 1, false},
+        EdgeCase{"CR on row 25 scrolls", 25, 10, "\r", 24, 1, true},
+        EdgeCase{"LF on row 23 moves", 23, 10, "\n", 24, 1, false},
+        EdgeCase{"bell moves nothing", 7, 7, "\a", 7, 7, false}));
+
+TEST_F(TextConsoleTest, ScrollKeepsRow25AndBlanksRow24InCurrentAttribute) {
+  markRows();
+  rig.con.placeCursor(25, 1);
+  rig.con.setColours(14, 4);
+  rig.con.printText(std::string(80, 'x'));
+  EXPECT_EQ(rig.charAt(0, 1, 1), 'B');
+  EXPECT_EQ(rig.charAt(0, 23, 1), 'X');
+  EXPECT_EQ(rig.rowText(0, 24), "");
+  EXPECT_EQ(rig.attrAt(0, 24, 40), 0x4E);
+  EXPECT_EQ(rig.rowText(0, 25), std::string(80, 'x'));
+}
+
+TEST_F(TextConsoleTest, CharacterAt24_80EndsAt23_80) {
+  markRows();
+  rig.con.placeCursor(24, 80);
+  rig.con.printText("*");
+  EXPECT_EQ(rig.charAt(0, 23, 80), '*');
+  EXPECT_EQ(rig.charAt(0, 23, 79), 'X');
+  EXPECT_EQ(rig.rowText(0, 24), "");
+}
+
+TEST_F(TextConsoleTest, ClearPageAndFormFeed) {
+  rig.con.setColours(15, 1);
+  rig.con.placeCursor(12, 12);
+  rig.con.printText("\x0c");
+  EXPECT_EQ(rig.charAt(0, 24, 80), 32);
+  EXPECT_EQ(rig.charAt(0, 25, 80), 0);
+  EXPECT_EQ(rig.attrAt(0, 25, 80), 0x1F);
+  EXPECT_EQ(rig.attrAt(0, 1, 1), 0x1F);
+  EXPECT_EQ(rig.con.outputRow(), 1);
+  EXPECT_EQ(rig.con.outputCol(), 1);
+}
+
+TEST_F(TextConsoleTest, Colours) {
+  rig.con.setColours(31, 1);
+  EXPECT_EQ(rig.con.currentAttribute(), 159);
+  rig.con.setColours(12);
+  EXPECT_EQ(rig.con.currentAttribute(), 0x1C);
+  EXPECT_EQ(rig.con.backColour(), 1);
+  rig.con.setColours(15, 9, 2);
+  EXPECT_EQ(rig.con.currentAttribute(), 31);
+  rig.con.present();
+  EXPECT_EQ(rig.platform.lastFrame().borderColour, 2 + 16);
+  rig.con.setColours(std::nullopt, 1);
+  rig.con.present();
+  EXPECT_EQ(rig.platform.lastFrame().borderColour, 2);
+}
+
+TEST_F(TextConsoleTest, PrintNumberForms) {
+  rig.con.printNumber(53);
+  rig.con.printNumber(-7);
+  rig.con.printNumber(0);
+  EXPECT_EQ(rig.rowText(0, 1), " 53 -7  0");
+  // The fit check covers the trailing blank: " 53 " needs four columns.
+  rig.con.placeCursor(2, 78);
+  rig.con.printNumber(53);
+  EXPECT_EQ(rig.rowText(0, 3), " 53");
+}
+
+TEST_F(TextConsoleTest, BadArgumentsRaiseError5AndChangeNothing) {
+  rig.con.setColours(14, 2);
+  rig.con.placeCursor(3, 4);
+  auto before = rig.con.textMemory();
+  auto expect5 = [](auto&& op) {
+    try {
+      op();
+      ADD_FAILURE() << "no error";
+    } catch (const BasicError& e) {
+      EXPECT_EQ(e.code(), ErrorCode::IllegalFunctionCall);
+    }
+  };
+  expect5([&] { rig.con.selectPages(4, 4); });
+  expect5([&] { rig.con.selectPages(0, -1); });
+  expect5([&] { rig.con.setColours(32); });
+  expect5([&] { rig.con.setColours(1, 16); });
+  expect5([&] { rig.con.setColours(1, 1, 16); });
+  expect5([&] { rig.con.placeCursor(26, 1); });
+  expect5([&] { rig.con.placeCursor(1, 81); });
+  expect5([&] { rig.con.readCellChar(26, 1); });
+  expect5([&] { rig.con.readCellAttr(1, 0); });
+  expect5([&] { rig.con.pokeText(16384, 0); });
+  expect5([&] { rig.con.pokeText(0, 256); });
+  expect5([&] { rig.con.peekText(-1); });
+  expect5([&] { rig.con.playTone(36, 1); });
+  expect5([&] { rig.con.playTone(440, 65536); });
+  EXPECT_EQ(rig.con.textMemory(), before);
+  EXPECT_EQ(rig.con.activePage(), 0);
+  EXPECT_EQ(rig.con.currentAttribute(), 0x2E);
+  EXPECT_EQ(rig.con.outputRow(), 3);
+  EXPECT_EQ(rig.con.outputCol(), 4);
+}
+
+TEST_F(TextConsoleTest, PagesAreIndependent) {
+  rig.con.selectPages(2, 1);
+  rig.con.printText("hi");
+  EXPECT_EQ(rig.charAt(2, 1, 1), 'h');
+  EXPECT_EQ(rig.charAt(1, 1, 1), 32);
+  EXPECT_EQ(rig.con.readCellChar(1, 2), 'i');
+  EXPECT_EQ(rig.con.outputCol(), 3);  // reading a cell does not move the position
+  rig.con.present();
+  EXPECT_EQ(rig.platform.lastFrame().cells[0], 32);  // page 1 is the one shown
+}
+
+TEST_F(TextConsoleTest, TonesQueueBackToBack) {
+  rig.con.beep();
+  rig.con.beep();
+  rig.con.beep();
+  const auto& tones = rig.platform.tones();
+  ASSERT_EQ(tones.size(), 3u);
+  const console::Micros beep = 219'780;  // 4 ticks of 1/18.2 s
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(tones[i].frequencyHz, 800);
+    EXPECT_NEAR(static_cast<double>(tones[i].duration), beep, 1);
+    EXPECT_EQ(tones[i].start, i == 0 ? 0 : tones[i - 1].start + tones[i - 1].duration);
+  }
+  // The third request waited for the second tone; the program runs on during the third.
+  EXPECT_EQ(rig.platform.now(), tones[2].start);
+}
+
+TEST_F(TextConsoleTest, ToneDurationsInThirtySecondsOfATick) {
+  rig.con.playTone(440, 3000);  // cut to 65535/32 ticks
+  rig.con.waitForTones();
+  rig.con.playTone(440, 1.0 / 64 + 1.0 / 1000);  // nearest 1/32 tick
+  ASSERT_EQ(rig.platform.tones().size(), 2u);
+  EXPECT_NEAR(static_cast<double>(rig.platform.tones()[0].duration), 65535.0 / 32 / 18.2 * 1e6, 1);
+  EXPECT_NEAR(static_cast<double>(rig.platform.tones()[1].duration), 1.0 / 32 / 18.2 * 1e6, 1);
+}
+
+TEST_F(TextConsoleTest, ToneWithBreakPendingPrintsBreakAndEnds) {
+  rig.con.printText("abc");
+  rig.keys.arrive(console::breakKeyEvent());
+  EXPECT_THROW(rig.con.beep(), console::ProgramEnd);
+  EXPECT_EQ(rig.rowText(0, 2), "*Break*");
+  EXPECT_EQ(rig.con.outputRow(), 3);
+  EXPECT_TRUE(rig.platform.tones().empty());
+  EXPECT_FALSE(rig.keys.breakPending());
+}
+
+TEST_F(TextConsoleTest, ChangesReachTheDisplayWhenTheProgramWaits) {
+  rig.con.printText("seen");
+  rig.platform.type("k");
+  rig.keys.readKeyboard(1);
+  EXPECT_EQ(rig.platform.lastFrame().cells[0], 's');
+  EXPECT_EQ(rig.platform.lastFrame().cursorCol, 5);
+}
+
+}  // namespace
