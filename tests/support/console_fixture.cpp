@@ -14,7 +14,7 @@ std::string ConsoleRig::rowText(int page, int row) const {
   std::string out;
   for (int col = 1; col <= 80; ++col) {
     int c = charAt(page, row, col);
-    out.push_back(c < 32 ? '.' : static_cast<char>(c));
+    out.push_back(c == 0 ? ' ' : c < 32 ? '.' : static_cast<char>(c));
   }
   out.erase(out.find_last_not_of(' ') + 1);
   return out;
