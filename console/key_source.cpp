@@ -29,9 +29,42 @@ void KeySource::arrive(const KeyEvent& key) {
 }
 
 void KeySource::fetch(Micros waitUntil) {
-  arrived_.clear();
-  platform_.fetchKeys(arrived_, waitUntil);
-  for (const KeyEvent& key : arrived_) arrive(key);
+  fetched_.clear();
+  platform_.fetchKeys(fetched_, waitUntil);
+  backlog_.insert(backlog_.end(), fetched_.begin(), fetched_.end());
+}
+
+bool KeySource::goesToBuffer(const KeyEvent& key) const {
+  if (key.breakKey) return false;
+  if (key.trapKey != TrapKey::None && traps_[static_cast<std::size_t>(key.trapKey) - 1].enabled)
+    return false;
+  return true;
+}
+
+void KeySource::release(Release mode) {
+  if (mode == Release::AtInput) typedSinceInput_ = false;
+  while (!backlog_.empty()) {
+    const KeyEvent& key = backlog_.front();
+    const bool typed = goesToBuffer(key);
+    if (mode == Release::AtCheckPoint && (typed || typedSinceInput_)) return;
+    // A second press of a trap that waits for dispatch stays back until the first has run, so
+    // quick presses each count; a press of a held trap arrives (and is only remembered).
+    if (mode != Release::All && !typed && !key.breakKey) {
+      const KeyTrap& t = traps_[static_cast<std::size_t>(key.trapKey) - 1];
+      if (t.pending && !t.held) return;
+    }
+    arrive(key);
+    backlog_.pop_front();
+    if (typed && mode == Release::AtInput) {
+      typedSinceInput_ = true;
+      return;
+    }
+  }
+}
+
+void KeySource::fetchWhileWaiting(Micros waitUntil) {
+  fetch(waitUntil);
+  release(Release::AtCheckPoint);
 }
 
 bool KeySource::takeBreak() {
@@ -70,9 +103,12 @@ bool KeySource::deliver(Purpose purpose, std::string& out) {
 void KeySource::waitForKey() {
   if (beforeWait_) beforeWait_();
   fetch(kForever);
+  release(Release::AtInput);
 }
 
 std::string KeySource::pollKeyboard() {
+  fetch(0);
+  release(Release::AtInput);
   serviceTraps();
   std::string out;
   if (deliver(Purpose::Poll, out)) return out;
@@ -80,6 +116,8 @@ std::string KeySource::pollKeyboard() {
   // serviced; the result is the same as a run of empty polls.
   if (trapQueue_.empty() || errorHandlerRunning_) {
     waitForKey();
+    // A trap key that came in the same batch as a typed one goes first.
+    if (!trapQueue_.empty() && !errorHandlerRunning_) return out;
     deliver(Purpose::Poll, out);
   }
   return out;
@@ -90,6 +128,8 @@ std::string KeySource::readKeyboard(int n) {
   serviceTraps();
   std::string out;
   while (static_cast<int>(out.size()) < n) {
+    fetch(0);
+    release(Release::AtInput);
     if (!deliver(Purpose::Read, out)) waitForKey();
   }
   return out;
@@ -103,7 +143,8 @@ void KeySource::defineSoftKey(int n, std::string_view text) {
 
 void KeySource::flushTypeAhead() {
   serviceTraps();
-  fetch();
+  fetch(0);
+  release(Release::All);
   typeAhead_.clear();
 }
 
@@ -158,7 +199,8 @@ void KeySource::endInnermostHandler() {
 }
 
 void KeySource::serviceTraps() {
-  fetch();
+  fetch(0);
+  release(Release::AtCheckPoint);
   if (trapQueue_.empty() || errorHandlerRunning_) return;
   int n = trapQueue_.front();
   trapQueue_.pop_front();

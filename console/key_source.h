@@ -57,8 +57,9 @@ class KeySource {
 
   // Key arrival, as the keyboard interrupt does it.
   void arrive(const KeyEvent& key);
-  // Takes the keys the platform has for us, waiting until waitUntil if none has arrived.
-  void fetch(Micros waitUntil = 0);
+  // Takes the keys the platform has for us, waiting until waitUntil if none is there, as the
+  // program does while it waits for something other than a key (a tone).
+  void fetchWhileWaiting(Micros waitUntil);
 
   bool breakPending() const { return breakPending_; }
   // Clears a pending break and says whether there was one (tone requests take it this way).
@@ -76,6 +77,15 @@ class KeySource {
 
  private:
   enum class Purpose { Poll, Read };
+  // Keys fetched together arrive one input at a time, so that a trap key typed after an
+  // ordinary key does not cut short the handling of that key: at an input point (a poll or a
+  // read) keys arrive up to and including the first ordinary one; at other check points only
+  // trap keys arrive, and none once an ordinary key has arrived since the last input point.
+  // A repeated press of a trap key that is still waiting for dispatch stays back as well.
+  enum class Release { AtInput, AtCheckPoint, All };
+  void fetch(Micros waitUntil);
+  void release(Release mode);
+  bool goesToBuffer(const KeyEvent& key) const;
   // The delivery rule: appends the next character(s) to out, or returns false if none waits.
   bool deliver(Purpose purpose, std::string& out);
   KeyTrap& trapAt(int n) { return traps_[static_cast<std::size_t>(n - 1)]; }
@@ -93,7 +103,9 @@ class KeySource {
   std::vector<int> running_;  // trap numbers of the handlers running, innermost last
   bool errorHandlerRunning_ = false;
   std::function<void()> beforeWait_;
-  std::vector<KeyEvent> arrived_;  // scratch for fetch
+  std::deque<KeyEvent> backlog_;  // fetched from the platform, not yet arrived
+  bool typedSinceInput_ = false;  // an ordinary key arrived since the last input point
+  std::vector<KeyEvent> fetched_;  // scratch for fetch
 };
 
 }  // namespace console

@@ -239,7 +239,7 @@ void TextConsole::playTone(double frequencyHz, double ticks) {
 void TextConsole::waitForTones() {
   while (platform_.now() < toneEnd_) {
     if (changed_) present();
-    keys_.fetch(toneEnd_);
+    keys_.fetchWhileWaiting(toneEnd_);
   }
 }
 

@@ -1,0 +1,179 @@
+#include "platform/terminal/terminal_platform.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <ctime>
+#include <system_error>
+
+namespace platform {
+namespace {
+
+int checkedTerminal(int fd, const char* which, const std::string& programName) {
+  if (!::isatty(fd))
+    throw std::runtime_error(programName + " must run in a terminal: its standard " + which +
+                             " is not a terminal");
+  return fd;
+}
+
+TtySession::Options sessionOptions(const TerminalCaps& caps) {
+  TtySession::Options options;
+  options.linuxConsole = caps.linuxConsole;
+  return options;
+}
+
+std::span<const std::uint8_t> asBytes(const std::string& s) {
+  return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
+}
+
+// The Linux console's bell: 2000 ms or more would make it sound until stopped, and it only
+// sounds pitches strictly between 20 and 32767 Hz.
+constexpr long kLinuxBellMaxMs = 1999;
+constexpr long kLinuxBellMinHz = 21;
+constexpr long kLinuxBellMaxHz = 32766;
+
+// How many reads one fetch takes before it hands the keys over, so a flood cannot starve it.
+constexpr int kMaxReadsPerFetch = 64;
+
+}  // namespace
+
+TerminalPlatform::TerminalPlatform(int inFd, int outFd, std::string programName)
+    : inFd_(checkedTerminal(inFd, "input", programName)),
+      outFd_(checkedTerminal(outFd, "output", programName)),
+      caps_(terminalCapsFromEnvironment()),
+      writer_(caps_, std::move(programName)),
+      session_(inFd_, outFd_, sessionOptions(caps_)),
+      files_("."),
+      size_(session_.size()),
+      blinkEpoch_(now()) {
+  const std::string early = session_.takeEarlyInput();
+  if (!early.empty()) decoder_.feed(asBytes(early), now(), earlyKeys_);
+}
+
+console::Micros TerminalPlatform::now() {
+  timespec ts{};
+  ::clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<console::Micros>(ts.tv_sec) * 1'000'000 + ts.tv_nsec / 1'000;
+}
+
+console::Frame TerminalPlatform::lastFrame() const {
+  console::Frame frame{std::span<const std::uint8_t, console::kPageBytes>(cells_)};
+  frame.cursorRow = cursorRow_;
+  frame.cursorCol = cursorCol_;
+  frame.cursorShown = cursorShown_;
+  frame.cursorShape = cursorShape_;
+  frame.borderColour = borderColour_;
+  return frame;
+}
+
+void TerminalPlatform::present(const console::Frame& frame) {
+  std::copy(frame.cells.begin(), frame.cells.end(), cells_.begin());
+  cursorRow_ = frame.cursorRow;
+  cursorCol_ = frame.cursorCol;
+  cursorShown_ = frame.cursorShown;
+  cursorShape_ = frame.cursorShape;
+  borderColour_ = frame.borderColour;
+  blinking_ = ScreenWriter::hasBlinkingCells(frame);
+  haveFrame_ = true;
+  takeResize();
+  show();
+}
+
+void TerminalPlatform::show() {
+  if (!haveFrame_) return;
+  const bool on = blinkOn(now());
+  const std::string bytes = writer_.update(lastFrame(), on, size_);
+  shownBlinkOn_ = on;
+  send(bytes);
+}
+
+bool TerminalPlatform::takeResize() {
+  if (!session_.takeResized()) return false;
+  size_ = session_.size();
+  writer_.forget();
+  return true;
+}
+
+bool TerminalPlatform::blinkOn(console::Micros t) const {
+  return ((t - blinkEpoch_) / kBlinkPhase) % 2 == 0;
+}
+
+console::Micros TerminalPlatform::nextBlinkChange(console::Micros t) const {
+  return blinkEpoch_ + ((t - blinkEpoch_) / kBlinkPhase + 1) * kBlinkPhase;
+}
+
+void TerminalPlatform::fetchKeys(std::vector<console::KeyEvent>& out,
+                                 console::Micros waitUntil) {
+  const std::size_t before = out.size();
+  if (!earlyKeys_.empty()) {
+    out.insert(out.end(), earlyKeys_.begin(), earlyKeys_.end());
+    earlyKeys_.clear();
+  }
+  for (;;) {
+    if (takeResize()) show();
+    if (haveFrame_ && blinking_ && blinkOn(now()) != shownBlinkOn_) show();
+
+    readAvailable(out);
+    decoder_.expire(now(), out);
+    if (out.size() > before) return;
+
+    const console::Micros t = now();
+    if (waitUntil <= t) return;
+    console::Micros deadline = std::min(waitUntil, decoder_.pendingDeadline());
+    if (haveFrame_ && blinking_) deadline = std::min(deadline, nextBlinkChange(t));
+    int timeoutMs = -1;
+    if (deadline != console::kForever) {
+      const console::Micros ms = (std::max<console::Micros>(deadline - t, 0) + 999) / 1000;
+      timeoutMs = static_cast<int>(std::min<console::Micros>(ms, INT_MAX));
+    }
+    std::array<pollfd, 2> fds{{{inFd_, POLLIN, 0}, {session_.resizeFd(), POLLIN, 0}}};
+    if (::poll(fds.data(), fds.size(), timeoutMs) < 0 && errno != EINTR)
+      throw std::system_error(errno, std::generic_category(), "waiting for terminal input");
+  }
+}
+
+void TerminalPlatform::readAvailable(std::vector<console::KeyEvent>& out) {
+  for (int reads = 0; reads < kMaxReadsPerFetch; ++reads) {
+    pollfd p{inFd_, POLLIN, 0};
+    const int ready = ::poll(&p, 1, 0);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0)
+      throw std::system_error(errno, std::generic_category(), "reading terminal input");
+    if (p.revents & POLLNVAL) throw TerminalClosed();
+    if (ready == 0) return;
+    std::array<char, 4096> buf;
+    const ssize_t n = ::read(inFd_, buf.data(), buf.size());
+    if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+    if (n <= 0) throw TerminalClosed();  // end of file, or EIO after a hang-up
+    std::string bytes(buf.data(), static_cast<std::size_t>(n));
+    session_.filterLateAnswers(bytes);
+    if (!bytes.empty()) decoder_.feed(asBytes(bytes), now(), out);
+  }
+}
+
+void TerminalPlatform::send(std::string_view bytes) {
+  if (!bytes.empty() && !writeAll(outFd_, bytes)) throw TerminalClosed();
+}
+
+void TerminalPlatform::startTone(double frequencyHz, console::Micros duration) {
+  if (duration <= 0 || !(frequencyHz > 0)) return;
+  std::string bytes;
+  if (caps_.linuxConsole) {
+    const long hz = std::clamp(std::lround(std::min(frequencyHz, 1e6)), kLinuxBellMinHz,
+                               kLinuxBellMaxHz);
+    const long ms = std::clamp(static_cast<long>((duration + 500) / 1000), 1L, kLinuxBellMaxMs);
+    bytes = "\x1b[10;" + std::to_string(hz) + "]\x1b[11;" + std::to_string(ms) + "]";
+  }
+  bytes += '\a';
+  send(bytes);
+}
+
+void TerminalPlatform::stopTone() {
+  // The bell stops by itself.
+}
+
+}  // namespace platform

@@ -1,0 +1,83 @@
+// The console's platform on a real terminal: frames are drawn by the screen writer, input bytes
+// are read without blocking and turned into PC keys by the key decoder, and a wait for keys
+// sleeps in poll() until a key, a decoder deadline, a blink phase change or a resize, so an idle
+// program uses no CPU. Blinking is drawn on our own timer, a phase every 267 ms as on the PC.
+// Tones are the terminal's bell; the Linux console is first given the pitch and the length.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/platform.h"
+#include "platform/files/posix_file_store.h"
+#include "platform/terminal/key_decoder.h"
+#include "platform/terminal/screen_writer.h"
+#include "platform/terminal/terminal_caps.h"
+#include "platform/terminal/tty_session.h"
+
+namespace platform {
+
+// The terminal's input has ended (end of file or hang-up): the program can only stop.
+class TerminalClosed : public std::runtime_error {
+ public:
+  TerminalClosed() : std::runtime_error("the terminal has closed") {}
+};
+
+class TerminalPlatform final : public console::Platform {
+ public:
+  // One blink phase: blinking glyphs are shown for one phase and hidden for the next.
+  static constexpr console::Micros kBlinkPhase = 267'000;
+
+  // Takes over the terminal on inFd/outFd until destroyed. Throws std::runtime_error when
+  // either is not a terminal. programName is used in messages (the too-small notice).
+  explicit TerminalPlatform(int inFd = 0, int outFd = 1, std::string programName = "VIDPAD");
+  ~TerminalPlatform() override = default;
+  TerminalPlatform(const TerminalPlatform&) = delete;
+  TerminalPlatform& operator=(const TerminalPlatform&) = delete;
+
+  console::Micros now() override;
+  void present(const console::Frame& frame) override;
+  void fetchKeys(std::vector<console::KeyEvent>& out, console::Micros waitUntil) override;
+  void startTone(double frequencyHz, console::Micros duration) override;
+  void stopTone() override;
+  console::FileStore& files() override { return files_; }
+
+  const TerminalCaps& caps() const { return caps_; }
+
+ private:
+  console::Frame lastFrame() const;
+  void show();
+  bool takeResize();
+  bool blinkOn(console::Micros t) const;
+  console::Micros nextBlinkChange(console::Micros t) const;
+  void readAvailable(std::vector<console::KeyEvent>& out);
+  void send(std::string_view bytes);
+
+  int inFd_;
+  int outFd_;
+  TerminalCaps caps_;
+  ScreenWriter writer_;
+  TtySession session_;
+  KeyDecoder decoder_;
+  PosixFileStore files_;
+  TerminalSize size_;
+  console::Micros blinkEpoch_;
+  std::vector<console::KeyEvent> earlyKeys_;  // typed while the terminal was being probed
+
+  // The last frame presented, kept to redraw it on a blink phase change or a resize.
+  bool haveFrame_ = false;
+  std::array<std::uint8_t, console::kPageBytes> cells_{};
+  int cursorRow_ = 1;
+  int cursorCol_ = 1;
+  bool cursorShown_ = false;
+  console::CursorShape cursorShape_ = console::CursorShape::Underline;
+  int borderColour_ = 0;
+  bool blinking_ = false;  // some cell of the last frame blinks
+  bool shownBlinkOn_ = true;
+};
+
+}  // namespace platform

@@ -1,0 +1,377 @@
+#include "platform/terminal/tty_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <exception>
+#include <memory>
+#include <stdexcept>
+#include <utility>
+
+namespace platform {
+namespace {
+
+constexpr std::array<int, 3> kRestoreSignals{SIGINT, SIGTERM, SIGHUP};
+
+// Kitty's keyboard protocol, flags 1 (disambiguate) + 8 (every key as an escape code) + 16
+// (associated text): only with 8 do keypad keys keep their own codes while Num Lock is on.
+constexpr std::string_view kPushKeyboardProtocol = "\x1b[>25u";
+constexpr std::string_view kPopKeyboardProtocol = "\x1b[<u";
+// The protocol's flags query, then primary device attributes, which every terminal answers.
+constexpr std::string_view kProbe = "\x1b[?u\x1b[c";
+
+// What a signal handler, std::terminate or exit() needs to restore the terminal without the
+// undo stack: the undo steps' bytes in order, and the saved termios. Only changed while the
+// restoring signals are blocked.
+struct EmergencyRestore {
+  volatile sig_atomic_t armed = 0;
+  int inFd = -1;
+  int outFd = -1;
+  bool haveTermios = false;
+  termios saved{};
+  std::array<char, 512> bytes{};
+  std::size_t length = 0;
+};
+EmergencyRestore g_emergency;
+volatile sig_atomic_t g_resized = 0;
+volatile sig_atomic_t g_wakeWrite = -1;
+bool g_sessionActive = false;
+std::terminate_handler g_previousTerminate = nullptr;
+termios g_savedTermios{};
+
+// Async-signal-safe: write() and tcsetattr() only.
+void emergencyRestore() noexcept {
+  if (!g_emergency.armed) return;
+  g_emergency.armed = 0;
+  std::size_t done = 0;
+  while (done < g_emergency.length) {
+    const ssize_t n =
+        ::write(g_emergency.outFd, g_emergency.bytes.data() + done, g_emergency.length - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      break;
+    }
+  }
+  if (g_emergency.haveTermios) ::tcsetattr(g_emergency.inFd, TCSANOW, &g_emergency.saved);
+}
+
+extern "C" void onRestoreSignal(int sig) {
+  const int savedErrno = errno;
+  emergencyRestore();
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  ::sigaction(sig, &dfl, nullptr);
+  // Still blocked inside the handler: delivered with the default action as the handler returns.
+  ::raise(sig);
+  errno = savedErrno;
+}
+
+extern "C" void onResize(int) {
+  const int savedErrno = errno;
+  g_resized = 1;
+  if (g_wakeWrite >= 0) {
+    const char byte = 0;
+    [[maybe_unused]] const ssize_t n = ::write(g_wakeWrite, &byte, 1);
+  }
+  errno = savedErrno;
+}
+
+void onTerminate() {
+  emergencyRestore();
+  if (g_previousTerminate) g_previousTerminate();
+  std::abort();
+}
+
+extern "C" void onExit() { emergencyRestore(); }
+
+// Blocks the restoring signals for the life of the object.
+class SignalBlock {
+ public:
+  SignalBlock() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : kRestoreSignals) sigaddset(&set, sig);
+    ::sigprocmask(SIG_BLOCK, &set, &old_);
+  }
+  ~SignalBlock() { ::sigprocmask(SIG_SETMASK, &old_, nullptr); }
+  SignalBlock(const SignalBlock&) = delete;
+  SignalBlock& operator=(const SignalBlock&) = delete;
+
+ private:
+  sigset_t old_{};
+};
+
+console::Micros monotonicMicros() {
+  timespec ts{};
+  ::clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<console::Micros>(ts.tv_sec) * 1'000'000 + ts.tv_nsec / 1'000;
+}
+
+bool isParameterByte(char c) { return (c >= '0' && c <= '9') || c == ';' || c == ':'; }
+
+}  // namespace
+
+bool writeAll(int fd, std::string_view bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd p{fd, POLLOUT, 0};
+      if (::poll(&p, 1, -1) < 0 && errno != EINTR) return false;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+ProbeAnswers stripProbeAnswers(std::string& bytes, std::string& held, bool holdPrefixes) {
+  std::string in = std::move(held);
+  in += bytes;
+  held.clear();
+  bytes.clear();
+  ProbeAnswers found;
+  std::size_t i = 0;
+  while (i < in.size()) {
+    if (in[i] != '\x1b') {
+      bytes += in[i++];
+      continue;
+    }
+    const std::size_t rest = in.size() - i;
+    const bool prefix = (rest == 1) || (rest == 2 && in[i + 1] == '[');
+    if (prefix) {
+      if (holdPrefixes) {
+        held = in.substr(i);
+      } else {
+        bytes += in.substr(i);
+      }
+      return found;
+    }
+    if (in[i + 1] != '[' || in[i + 2] != '?') {
+      bytes += in[i++];
+      continue;
+    }
+    std::size_t j = i + 3;
+    while (j < in.size() && isParameterByte(in[j])) ++j;
+    if (j == in.size()) {  // cut off: the rest comes with the next bytes
+      held = in.substr(i);
+      return found;
+    }
+    if (in[j] == 'u' || in[j] == 'c') {
+      (in[j] == 'u' ? found.keyboardFlags : found.deviceAttributes) = true;
+      i = j + 1;
+    } else {
+      bytes += in[i++];
+    }
+  }
+  return found;
+}
+
+TtySession::TtySession(int inFd, int outFd, Options options) : inFd_(inFd), outFd_(outFd) {
+  if (g_sessionActive) throw std::logic_error("a terminal session is already active");
+  g_sessionActive = true;
+  active_ = true;
+  try {
+    installSignalHandlers();
+
+    if (::tcgetattr(inFd_, &g_savedTermios) != 0)
+      throw std::runtime_error(std::string("cannot read the terminal's settings: ") +
+                               std::strerror(errno));
+    termios raw = g_savedTermios;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+    raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    if (::tcsetattr(inFd_, TCSANOW, &raw) != 0)
+      throw std::runtime_error(std::string("cannot set the terminal to raw mode: ") +
+                               std::strerror(errno));
+    push({{}, [fd = inFd_] { ::tcsetattr(fd, TCSANOW, &g_savedTermios); }, true});
+
+    auto mode = [this](std::string_view enter, std::string undo) {
+      writeAll(outFd_, enter);
+      push({std::move(undo), {}, false});
+    };
+    mode("\x1b[?1049h", "\x1b[?1049l");
+    mode("\x1b[?7l", "\x1b[?7h");
+    // Colours, cursor and bell back to the terminal's defaults. The console has no alternate
+    // screen, so it is also cleared rather than left showing the last page.
+    mode({}, options.linuxConsole
+                 ? "\x1b[0m\x1b[H\x1b[2J\x1b[?0c\x1b[?25h\x1b[10]\x1b[11]"
+                 : "\x1b[0m\x1b[0 q\x1b[?25h");
+    // Cursor keys and keypad in application mode, Alt sent as an ESC prefix.
+    mode("\x1b[?1h\x1b=\x1b[?1036h", "\x1b[?1036l\x1b>\x1b[?1l");
+
+    if (!options.linuxConsole && options.probeTimeout > 0)
+      probeKeyboardProtocol(options.probeTimeout);
+    if (keyboardProtocol_) mode(kPushKeyboardProtocol, std::string(kPopKeyboardProtocol));
+  } catch (...) {
+    restore();
+    throw;
+  }
+}
+
+TtySession::~TtySession() { restore(); }
+
+void TtySession::installSignalHandlers() {
+  int fds[2];
+  if (::pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0)
+    throw std::runtime_error(std::string("cannot create a pipe: ") + std::strerror(errno));
+  wakeRead_ = fds[0];
+  wakeWrite_ = fds[1];
+  g_wakeWrite = wakeWrite_;
+  g_resized = 0;
+
+  struct Saved {
+    std::array<struct sigaction, kRestoreSignals.size()> restoring{};
+    struct sigaction resize {};
+  };
+  auto saved = std::make_shared<Saved>();
+  struct sigaction sa {};
+  sigemptyset(&sa.sa_mask);
+  for (int sig : kRestoreSignals) sigaddset(&sa.sa_mask, sig);
+  sa.sa_flags = SA_RESTART;
+  sa.sa_handler = onRestoreSignal;
+  for (std::size_t n = 0; n < kRestoreSignals.size(); ++n)
+    ::sigaction(kRestoreSignals[n], &sa, &saved->restoring[n]);
+  sa.sa_handler = onResize;
+  ::sigaction(SIGWINCH, &sa, &saved->resize);
+
+  g_previousTerminate = std::set_terminate(onTerminate);
+  static bool exitHookInstalled = false;
+  if (!exitHookInstalled) {
+    std::atexit(onExit);
+    exitHookInstalled = true;
+  }
+
+  push({{}, [this, saved] {
+          for (std::size_t n = 0; n < kRestoreSignals.size(); ++n)
+            ::sigaction(kRestoreSignals[n], &saved->restoring[n], nullptr);
+          ::sigaction(SIGWINCH, &saved->resize, nullptr);
+          std::set_terminate(g_previousTerminate);
+          g_wakeWrite = -1;
+          ::close(wakeRead_);
+          ::close(wakeWrite_);
+          wakeRead_ = wakeWrite_ = -1;
+        },
+        false});
+}
+
+void TtySession::push(UndoStep step) {
+  undo_.push_back(std::move(step));
+  publishEmergencyRestore();
+}
+
+void TtySession::publishEmergencyRestore() {
+  SignalBlock block;
+  g_emergency.armed = 0;
+  g_emergency.inFd = inFd_;
+  g_emergency.outFd = outFd_;
+  g_emergency.saved = g_savedTermios;
+  g_emergency.haveTermios = false;
+  std::size_t length = 0;
+  for (auto it = undo_.rbegin(); it != undo_.rend(); ++it) {
+    const std::size_t n = std::min(it->output.size(), g_emergency.bytes.size() - length);
+    std::memcpy(g_emergency.bytes.data() + length, it->output.data(), n);
+    length += n;
+    g_emergency.haveTermios = g_emergency.haveTermios || it->termios;
+  }
+  g_emergency.length = length;
+  g_emergency.armed = undo_.empty() ? 0 : 1;
+}
+
+void TtySession::restore() {
+  // Each step is undone before it leaves the emergency copy, so a signal arriving meanwhile at
+  // worst undoes a step twice.
+  while (!undo_.empty()) {
+    UndoStep& step = undo_.back();
+    if (!step.output.empty()) writeAll(outFd_, step.output);
+    if (step.action) step.action();
+    undo_.pop_back();
+    publishEmergencyRestore();
+  }
+  if (active_) {
+    active_ = false;
+    g_sessionActive = false;
+  }
+}
+
+void TtySession::probeKeyboardProtocol(console::Micros timeout) {
+  if (!writeAll(outFd_, kProbe)) return;
+  const console::Micros deadline = monotonicMicros() + timeout;
+  std::string held;
+  ProbeAnswers answers;
+  for (;;) {
+    const console::Micros left = deadline - monotonicMicros();
+    if (left <= 0) break;
+    pollfd p{inFd_, POLLIN, 0};
+    const int ready = ::poll(&p, 1, static_cast<int>((left + 999) / 1000));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0 || !(p.revents & POLLIN)) break;
+    std::array<char, 256> buf;
+    const ssize_t n = ::read(inFd_, buf.data(), buf.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    std::string bytes(buf.data(), static_cast<std::size_t>(n));
+    const ProbeAnswers got = stripProbeAnswers(bytes, held, true);
+    earlyInput_ += bytes;
+    answers.keyboardFlags = answers.keyboardFlags || got.keyboardFlags;
+    answers.deviceAttributes = answers.deviceAttributes || got.deviceAttributes;
+    if (answers.deviceAttributes) break;
+  }
+  keyboardProtocol_ = answers.keyboardFlags;
+  if (!answers.deviceAttributes) {
+    // The terminal is slow or silent: its answers may still come, among the keys.
+    awaitingLateAnswer_ = true;
+    if (held.starts_with("\x1b[?")) held.swap(lateAnswer_);
+  }
+  earlyInput_ += held;
+}
+
+std::string TtySession::takeEarlyInput() { return std::exchange(earlyInput_, {}); }
+
+void TtySession::filterLateAnswers(std::string& bytes) {
+  if (!awaitingLateAnswer_) return;
+  const ProbeAnswers got = stripProbeAnswers(bytes, lateAnswer_, false);
+  if (got.deviceAttributes) awaitingLateAnswer_ = false;
+}
+
+bool TtySession::takeResized() {
+  if (wakeRead_ >= 0) {
+    std::array<char, 64> buf;
+    while (::read(wakeRead_, buf.data(), buf.size()) > 0) {
+    }
+  }
+  if (!g_resized) return false;
+  g_resized = 0;
+  return true;
+}
+
+TerminalSize TtySession::size() const {
+  winsize ws{};
+  TerminalSize size;
+  if (::ioctl(outFd_, TIOCGWINSZ, &ws) == 0 || ::ioctl(inFd_, TIOCGWINSZ, &ws) == 0) {
+    if (ws.ws_col > 0) size.columns = ws.ws_col;
+    if (ws.ws_row > 0) size.rows = ws.ws_row;
+  }
+  return size;
+}
+
+}  // namespace platform

@@ -1,0 +1,61 @@
+# Shared helpers of the end-to-end scripts: a private tmux server per script, cleaned up on exit.
+# Scripts source this file; it is not a test of its own.
+set -euo pipefail
+
+skip() { echo "SKIP: $*"; exit 77; }
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+command -v tmux >/dev/null || skip "tmux is not installed"
+
+E2E_SOCKET="e2e-$$-$RANDOM"
+E2E_WORK=$(mktemp -d)
+cleanup() {
+  tmux -L "$E2E_SOCKET" kill-server 2>/dev/null || true
+  rm -rf "$E2E_WORK"
+}
+trap cleanup EXIT
+
+t() { tmux -L "$E2E_SOCKET" "$@"; }
+
+# Prints TTY=cooked when the terminal's line discipline is back to normal, TTY=raw otherwise.
+E2E_TTY_CHECK='if stty -a | grep -qE "(^| )icanon" && stty -a | grep -qE "(^| )echo( |$)"; then echo TTY=cooked; else echo TTY=raw; fi'
+
+# restored: the terminal modes a program may change are back to their defaults.
+restored() {
+  wait_for "TTY=" 5
+  screen | grep -q "TTY=cooked" || fail "line discipline left raw"
+  local modes
+  modes=$(t display -p '#{alternate_on} #{cursor_flag} #{wrap_flag} #{keypad_cursor_flag}')
+  [[ "$modes" == "0 1 1 0" ]] || fail "terminal modes left changed (alt cursor wrap appcursor): $modes"
+}
+
+# start WIDTH HEIGHT COMMAND...: a detached session running COMMAND in $E2E_WORK; the pane stays
+# after the command ends, so its last screen and exit status can be read.
+start() {
+  local w=$1 h=$2
+  shift 2
+  t -f /dev/null new-session -d -x "$w" -y "$h" -c "$E2E_WORK" \
+    "TERM=tmux-256color; export TERM; $*; echo \"EXIT=\$?\"; $E2E_TTY_CHECK; sleep 600"
+  t set -s escape-time 0
+  t set -g remain-on-exit on
+}
+
+screen() { t capture-pane -p; }
+screen_sgr() { t capture-pane -p -e; }
+
+# wait_for TEXT [SECONDS]: until the pane shows TEXT.
+wait_for() {
+  local text=$1 limit=${2:-10} i
+  for ((i = 0; i < limit * 20; i++)); do
+    screen | grep -qF -- "$text" && return 0
+    sleep 0.05
+  done
+  screen >&2
+  fail "timed out waiting for: $text"
+}
+
+# colours ROW COL: "fg=N bg=N" of one cell of the pane (see cell_colours.py).
+colours() { screen_sgr | python3 "$(dirname "${BASH_SOURCE[0]}")/cell_colours.py" "$1" "$2"; }
+
+# row N: one row of the pane (1-based), trailing blanks kept as tmux gives them.
+row() { screen | sed -n "${1}p"; }
