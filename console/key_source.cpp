@@ -42,20 +42,21 @@ bool KeySource::goesToBuffer(const KeyEvent& key) const {
 }
 
 void KeySource::release(Release mode) {
-  if (mode == Release::AtInput) typedSinceInput_ = false;
+  if (mode == Release::AtInput || mode == Release::ForRead) typedSinceInput_ = false;
   while (!backlog_.empty()) {
     const KeyEvent& key = backlog_.front();
     const bool typed = goesToBuffer(key);
     if (mode == Release::AtCheckPoint && (typed || typedSinceInput_)) return;
-    // A second press of a trap that waits for dispatch stays back until the first has run, so
+    // A second press of a trap that waits in the queue stays back until the first has run, so
     // quick presses each count; a press of a held trap arrives (and is only remembered).
-    if (mode != Release::All && !typed && !key.breakKey) {
+    if (mode != Release::All && mode != Release::ForRead && !typed && !key.breakKey &&
+        !errorHandlerRunning_) {
       const KeyTrap& t = traps_[static_cast<std::size_t>(key.trapKey) - 1];
-      if (t.pending && !t.held) return;
+      if (t.pending && !t.held && t.handler) return;
     }
     arrive(key);
     backlog_.pop_front();
-    if (typed && mode == Release::AtInput) {
+    if (typed && (mode == Release::AtInput || mode == Release::ForRead)) {
       typedSinceInput_ = true;
       return;
     }
@@ -100,10 +101,10 @@ bool KeySource::deliver(Purpose purpose, std::string& out) {
   return true;
 }
 
-void KeySource::waitForKey() {
+void KeySource::waitForKey(Release mode) {
   if (beforeWait_) beforeWait_();
   fetch(kForever);
-  release(Release::AtInput);
+  release(mode);
 }
 
 std::string KeySource::pollKeyboard() {
@@ -113,9 +114,9 @@ std::string KeySource::pollKeyboard() {
   std::string out;
   if (deliver(Purpose::Poll, out)) return out;
   // Nothing waits. Sleep until input arrives rather than spin, unless a trap is about to be
-  // serviced; the result is the same as a run of empty polls.
-  if (trapQueue_.empty() || errorHandlerRunning_) {
-    waitForKey();
+  // serviced or keys are still to arrive; the result is the same as a run of empty polls.
+  if (backlog_.empty() && (trapQueue_.empty() || errorHandlerRunning_)) {
+    waitForKey(Release::AtInput);
     // A trap key that came in the same batch as a typed one goes first.
     if (!trapQueue_.empty() && !errorHandlerRunning_) return out;
     deliver(Purpose::Poll, out);
@@ -129,8 +130,8 @@ std::string KeySource::readKeyboard(int n) {
   std::string out;
   while (static_cast<int>(out.size()) < n) {
     fetch(0);
-    release(Release::AtInput);
-    if (!deliver(Purpose::Read, out)) waitForKey();
+    release(Release::ForRead);
+    if (!deliver(Purpose::Read, out)) waitForKey(Release::ForRead);
   }
   return out;
 }

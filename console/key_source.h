@@ -82,7 +82,8 @@ class KeySource {
   // read) keys arrive up to and including the first ordinary one; at other check points only
   // trap keys arrive, and none once an ordinary key has arrived since the last input point.
   // A repeated press of a trap key that is still waiting for dispatch stays back as well.
-  enum class Release { AtInput, AtCheckPoint, All };
+  // A read dispatches no traps, so it holds no repeated press back (ForRead).
+  enum class Release { AtInput, ForRead, AtCheckPoint, All };
   void fetch(Micros waitUntil);
   void release(Release mode);
   bool goesToBuffer(const KeyEvent& key) const;
@@ -91,7 +92,7 @@ class KeySource {
   KeyTrap& trapAt(int n) { return traps_[static_cast<std::size_t>(n - 1)]; }
   void enqueue(int n);
   void endHandler(int n);
-  void waitForKey();
+  void waitForKey(Release mode);
 
   Platform& platform_;
   std::deque<KeyEvent> typeAhead_;

@@ -157,6 +157,24 @@ TEST_F(KeyTrapTest, DisableDropsAQueuedPressAndEnableRequeuesAPendingOne) {
   EXPECT_EQ(keys.typeAheadSize(), 0u);  // the press was swallowed while on, then dropped
 }
 
+// Keys that reach the program in one batch (a fast typist, a paste) keep their order: a trap key
+// after a typed key waits until the program has taken that key, and repeated presses each count.
+TEST_F(KeyTrapTest, KeysFetchedTogetherKeepTheirOrder) {
+  using When = HeadlessPlatform::When;
+  keys.enableTrap(14);
+  install(14);
+  platform.type("b", When::Now).press("Down", When::Now).press("Down", When::Now).type("c", When::Now);
+  EXPECT_EQ(keys.pollKeyboard(), "b");
+  keys.serviceTraps();  // a check point while "b" is handled
+  EXPECT_EQ(log, "");
+  std::string second = keys.pollKeyboard();
+  EXPECT_EQ(log, "<14>");
+  EXPECT_EQ(second, "");  // the second press waits for its own check point
+  keys.serviceTraps();
+  EXPECT_EQ(log, "<14><14>");
+  EXPECT_EQ(keys.pollKeyboard(), "c");
+}
+
 TEST_F(KeyTrapTest, BadTrapNumbersRaiseError5) {
   for (int n : {0, 15}) {
     EXPECT_THROW(keys.enableTrap(n), console::BasicError);
