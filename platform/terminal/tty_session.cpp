@@ -218,6 +218,8 @@ TtySession::TtySession(int inFd, int outFd, Options options) : inFd_(inFd), outF
                  : "\x1b[0m\x1b[0 q\x1b[?25h");
     // Cursor keys and keypad in application mode, Alt sent as an ESC prefix.
     mode("\x1b[?1h\x1b=\x1b[?1036h", "\x1b[?1036l\x1b>\x1b[?1l");
+    // Pasted text comes bracketed, so that its accented letters are not taken for Alt keys.
+    mode("\x1b[?2004h", "\x1b[?2004l");
 
     if (!options.linuxConsole && options.probeTimeout > 0)
       probeKeyboardProtocol(options.probeTimeout);
