@@ -113,6 +113,10 @@ void TerminalPlatform::fetchKeys(std::vector<console::KeyEvent>& out,
     out.insert(out.end(), earlyKeys_.begin(), earlyKeys_.end());
     earlyKeys_.clear();
   }
+  // The console looks for keys at every step; between waits, once a millisecond is enough.
+  const console::Micros start = now();
+  if (waitUntil <= start && start - lastInputCheck_ < kInputCheckInterval) return;
+  lastInputCheck_ = start;
   for (;;) {
     if (takeResize()) show();
     if (haveFrame_ && blinking_ && blinkOn(now()) != shownBlinkOn_) show();

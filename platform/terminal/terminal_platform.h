@@ -67,6 +67,8 @@ class TerminalPlatform final : public console::Platform {
   TerminalSize size_;
   console::Micros blinkEpoch_;
   std::vector<console::KeyEvent> earlyKeys_;  // typed while the terminal was being probed
+  static constexpr console::Micros kInputCheckInterval = 1'000;
+  console::Micros lastInputCheck_ = 0;
 
   // The last frame presented, kept to redraw it on a blink phase change or a resize.
   bool haveFrame_ = false;

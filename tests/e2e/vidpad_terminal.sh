@@ -97,6 +97,17 @@ prompt=$(sed -n "${line}p" <<<"$full")
 t send-keys x
 wait_for "$status"
 
+# --- a terminal too small gets a notice until it is resized.
+t kill-server 2>/dev/null || true
+E2E_SOCKET="${E2E_SOCKET}-small"
+start 70 20 "$vidpad"
+wait_for "at least 80x25"
+t resize-window -x 80 -y 25
+wait_for "PRESS ANY KEY TO CONTINUE..."
+[[ "$(row 20)" == "                  $title"* ]] || fail "title after resize: $(row 20)"
+t send-keys x
+wait_for "$status"
+
 # --- signals restore the terminal.
 pid=$(pgrep -n vidpad)
 kill -TERM "$pid"
