@@ -1,1 +1,54 @@
-int main() { return 0; }
+// PAGEDATA's entry: the converter on the terminal when standard input and output both are one,
+// else on the plain platform (keys from standard input, the screen as plain lines), so that
+// `echo NAME | pagedata` works in scripts. Exit code 0 once NAME.BAS is written; a failure's
+// message also goes to standard error, after the terminal has been given back.
+#include <unistd.h>
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "console/basic_error.h"
+#include "console/key_source.h"
+#include "console/program_end.h"
+#include "console/text_console.h"
+#include "converter/pagedata.h"
+#include "platform/plain/plain_platform.h"
+#include "platform/terminal/terminal_platform.h"
+
+namespace {
+
+constexpr int kFailed = 1;
+constexpr int kCannotRun = 2;
+
+std::unique_ptr<console::Platform> choosePlatform() {
+  if (::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO))
+    return std::make_unique<platform::TerminalPlatform>(STDIN_FILENO, STDOUT_FILENO, "PAGEDATA");
+  return std::make_unique<platform::PlainPlatform>(STDIN_FILENO, STDOUT_FILENO);
+}
+
+}  // namespace
+
+int main() {
+  std::unique_ptr<console::Platform> platform;
+  std::string failure;
+  int exitCode = kFailed;
+  try {
+    platform = choosePlatform();
+    console::KeySource keys(*platform);
+    console::TextConsole con(*platform, keys);
+    exitCode = converter::runPagedata(con, &failure);
+  } catch (const console::ProgramEnd& end) {
+    exitCode = end.exitCode;
+  } catch (const console::BasicError& error) {
+    failure = error.what();
+    exitCode = kFailed;
+  } catch (const std::exception& error) {
+    failure = error.what();
+    exitCode = kCannotRun;
+  }
+  platform.reset();  // gives the terminal back before anything is written beside it
+  if (exitCode != 0 && !failure.empty()) std::fprintf(stderr, "pagedata: %s\n", failure.c_str());
+  return exitCode;
+}

@@ -28,7 +28,7 @@ struct Resume {
 enum class FailurePlace { StartupLoadA, StartupLoadB, StartupLoadC, StartupLoadD, Elsewhere };
 
 struct Designer {
-  Designer(console::TextConsole& textConsole) : con(textConsole), keys(textConsole.keys()) {}
+  explicit Designer(console::TextConsole& textConsole) : con(textConsole), keys(textConsole.keys()) {}
   console::TextConsole& con;
   console::KeySource& keys;
   EditSession s;

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# PAGEDATA through the real terminal front end in tmux: the explanation screen in its colours, the
+# prompt, a typed name, the count and STOP, the program written, and the terminal restored after
+# a success and after a failure, whose message then stands on the shell's screen.
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/lib.sh"
+build=$(cd "${1:?build folder}" && pwd)
+pagedata="$build/pagedata"
+data="$here/../data/pagedata"
+[[ -x "$pagedata" ]] || fail "no $pagedata"
+cp "$data/BOX.BLD" "$E2E_WORK/"
+
+prompt="ENTER THE FILENAME TO CONVERT (NO FILE EXTENSION): "
+
+# Each part runs on a tmux server of its own; the cleanup on exit ends the last one.
+base_socket=$E2E_SOCKET
+part=0
+next_part() {
+  t kill-server 2>/dev/null || true
+  E2E_SOCKET="$base_socket-$((++part))"
+}
+
+# --- The screen, the prompt and a conversion; the terminal is given back.
+start 80 25 "$pagedata"
+wait_for "ENTER THE FILENAME"
+[[ "$(row 1)" == "PAGEDATA FILE CONVERTER:"* ]] || fail "row 1: $(row 1)"
+[[ "$(row 3)" == "THIS PROGRAM WILL CONVERT \`BLD' FILES CREATED WITH THE VIDPAD PROGRAM TO"* ]] ||
+  fail "row 3: $(row 3)"
+[[ "$(row 12)" == "THIS PROGRAM ASSUMES THAT THE FILENAME EXTENSION IS .BLD"* ]] ||
+  fail "row 12: $(row 12)"
+[[ "$(row 15)" == "${prompt% }"* ]] || fail "row 15: $(row 15)"
+expect_colours() {  # ROW COL EXPECTED
+  local got
+  got=$(colours "$1" "$2")
+  [[ "$got" == "$3" ]] || fail "cell ($1,$2): $got, expected $3"
+}
+expect_colours 1 1 "fg=93 bg=44"    # yellow on blue
+expect_colours 3 1 "fg=97 bg=44"    # bright white on blue
+expect_colours 12 1 "fg=91 bg=44"   # light red on blue
+[[ "$(colours 20 40)" == *"bg=44" ]] || fail "cell (20,40) of the cleared page: $(colours 20 40)"
+t send-keys B O X
+wait_for "${prompt}BOX"
+t send-keys Enter
+wait_for "EXIT=0"
+restored
+cmp -s "$E2E_WORK/BOX.BAS" "$data/BOX.BAS" || fail "BOX.BAS differs from the golden program"
+next_part
+
+# --- The last screen: with tmux keeping what the program drew once it has ended, the count
+# and STOP can be read after the run.
+t -f /dev/null new-session -d -s hold
+t set -g alternate-screen off
+t set -g remain-on-exit on
+t set -s escape-time 0
+rm -f "$E2E_WORK/BOX.BAS"
+t new-session -d -s last -x 80 -y 25 -c "$E2E_WORK" \
+  "TERM=tmux-256color; export TERM; $pagedata; echo \"EXIT=\$?\"; sleep 600"
+last() { t capture-pane -t last -p; }
+for ((i = 0; i < 100; i++)); do last | grep -q "ENTER THE FILENAME" && break; sleep 0.05; done
+t send-keys -t last "BOX" Enter
+for ((i = 0; i < 100; i++)); do last | grep -q "EXIT=" && break; sleep 0.05; done
+last | grep -q "EXIT=0" || { last >&2; fail "no EXIT=0 after the conversion"; }
+[[ "$(last | sed -n 15p)" == "${prompt}BOX"* ]] || fail "row 15: $(last | sed -n 15p)"
+[[ "$(last | sed -n 23p)" == " 3847"* ]] || fail "count row: $(last | sed -n 23p)"
+[[ "$(last | sed -n 24p)" == "STOP"* ]] || fail "STOP row: $(last | sed -n 24p)"
+cmp -s "$E2E_WORK/BOX.BAS" "$data/BOX.BAS" || fail "BOX.BAS differs from the golden program"
+next_part
+
+# --- A failure: the message on PAGEDATA's screen, then on standard error once the terminal is back.
+start 80 25 "$pagedata"
+wait_for "ENTER THE FILENAME"
+t send-keys N O P E Enter
+wait_for "EXIT=1"
+restored
+screen | grep -qF "pagedata: File not found: NOPE.BLD" || { screen >&2; fail "no error message"; }
+[[ ! -e "$E2E_WORK/NOPE.BLD" && ! -e "$E2E_WORK/NOPE.BAS" ]] || fail "files made for a missing name"
+
+# --- Ctrl+C at the prompt ends the program and restores the terminal.
+next_part
+start 80 25 "$pagedata"
+wait_for "ENTER THE FILENAME"
+t send-keys A B C-c
+for ((i = 0; i < 100; i++)); do screen | grep -q "EXIT=" && break; sleep 0.05; done
+screen | grep -qE "EXIT=[1-9]" || { screen >&2; fail "Ctrl+C did not end the program"; }
+restored
+
+echo "PASS: pagedata in the terminal"
