@@ -24,7 +24,9 @@ constexpr int kCannotRun = 2;
 
 std::unique_ptr<console::Platform> choosePlatform() {
   if (::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO))
-    return std::make_unique<platform::TerminalPlatform>(STDIN_FILENO, STDOUT_FILENO, "PAGEDATA");
+    // The count and STOP stay in view after the program ends, as the converter leaves them.
+    return std::make_unique<platform::TerminalPlatform>(STDIN_FILENO, STDOUT_FILENO, "PAGEDATA",
+                                                        true);
   return std::make_unique<platform::PlainPlatform>(STDIN_FILENO, STDOUT_FILENO);
 }
 

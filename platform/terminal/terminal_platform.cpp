@@ -20,9 +20,10 @@ int checkedTerminal(int fd, const char* which, const std::string& programName) {
   return fd;
 }
 
-TtySession::Options sessionOptions(const TerminalCaps& caps) {
+TtySession::Options sessionOptions(const TerminalCaps& caps, bool keepLastScreen) {
   TtySession::Options options;
   options.linuxConsole = caps.linuxConsole;
+  options.alternateScreen = !keepLastScreen;
   return options;
 }
 
@@ -41,12 +42,13 @@ constexpr int kMaxReadsPerFetch = 64;
 
 }  // namespace
 
-TerminalPlatform::TerminalPlatform(int inFd, int outFd, std::string programName)
+TerminalPlatform::TerminalPlatform(int inFd, int outFd, std::string programName,
+                                   bool keepLastScreen)
     : inFd_(checkedTerminal(inFd, "input", programName)),
       outFd_(checkedTerminal(outFd, "output", programName)),
       caps_(terminalCapsFromEnvironment()),
       writer_(caps_, std::move(programName)),
-      session_(inFd_, outFd_, sessionOptions(caps_)),
+      session_(inFd_, outFd_, sessionOptions(caps_, keepLastScreen)),
       files_("."),
       size_(session_.size()),
       blinkEpoch_(now()) {

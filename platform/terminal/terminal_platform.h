@@ -33,8 +33,11 @@ class TerminalPlatform final : public console::Platform {
   static constexpr console::Micros kBlinkPhase = 267'000;
 
   // Takes over the terminal on inFd/outFd until destroyed. Throws std::runtime_error when
-  // either is not a terminal. programName is used in messages (the too-small notice).
-  explicit TerminalPlatform(int inFd = 0, int outFd = 1, std::string programName = "VIDPAD");
+  // either is not a terminal. programName is used in messages (the too-small notice). With
+  // keepLastScreen the program draws on the terminal's own screen rather than the alternate
+  // one, so that its last screen stays in view after it ends.
+  explicit TerminalPlatform(int inFd = 0, int outFd = 1, std::string programName = "VIDPAD",
+                            bool keepLastScreen = false);
   ~TerminalPlatform() override = default;
   TerminalPlatform(const TerminalPlatform&) = delete;
   TerminalPlatform& operator=(const TerminalPlatform&) = delete;

@@ -209,7 +209,10 @@ TtySession::TtySession(int inFd, int outFd, Options options) : inFd_(inFd), outF
       writeAll(outFd_, enter);
       push({std::move(undo), {}, false});
     };
-    mode("\x1b[?1049h", "\x1b[?1049l");
+    if (options.alternateScreen)
+      mode("\x1b[?1049h", "\x1b[?1049l");
+    else
+      mode({}, "\x1b[0m\x1b[999;1H\r\n");
     mode("\x1b[?7l", "\x1b[?7h");
     // Colours, cursor and bell back to the terminal's defaults. The console has no alternate
     // screen, so it is also cleared rather than left showing the last page.

@@ -22,6 +22,9 @@ class TtySession {
  public:
   struct Options {
     bool linuxConsole = false;
+    // Draw on the alternate screen; without it the last screen stays when the program ends and
+    // the cursor is left on a fresh line below it.
+    bool alternateScreen = true;
     // How long to wait for the answer to the keyboard protocol probe; 0 skips the probe.
     console::Micros probeTimeout = 300'000;
   };

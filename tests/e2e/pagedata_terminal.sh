@@ -46,23 +46,16 @@ restored
 cmp -s "$E2E_WORK/BOX.BAS" "$data/BOX.BAS" || fail "BOX.BAS differs from the golden program"
 next_part
 
-# --- The last screen: with tmux keeping what the program drew once it has ended, the count
-# and STOP can be read after the run.
-t -f /dev/null new-session -d -s hold
-t set -g alternate-screen off
-t set -g remain-on-exit on
-t set -s escape-time 0
+# --- The last screen stays in view after the run: the typed name, the count and STOP, with
+# the shell going on below them.
+start 80 25 "$pagedata"
+wait_for "ENTER THE FILENAME"
 rm -f "$E2E_WORK/BOX.BAS"
-t new-session -d -s last -x 80 -y 25 -c "$E2E_WORK" \
-  "TERM=tmux-256color; export TERM; $pagedata; echo \"EXIT=\$?\"; sleep 600"
-last() { t capture-pane -t last -p; }
-for ((i = 0; i < 100; i++)); do last | grep -q "ENTER THE FILENAME" && break; sleep 0.05; done
-t send-keys -t last "BOX" Enter
-for ((i = 0; i < 100; i++)); do last | grep -q "EXIT=" && break; sleep 0.05; done
-last | grep -q "EXIT=0" || { last >&2; fail "no EXIT=0 after the conversion"; }
-[[ "$(last | sed -n 15p)" == "${prompt}BOX"* ]] || fail "row 15: $(last | sed -n 15p)"
-[[ "$(last | sed -n 23p)" == " 3847"* ]] || fail "count row: $(last | sed -n 23p)"
-[[ "$(last | sed -n 24p)" == "STOP"* ]] || fail "STOP row: $(last | sed -n 24p)"
+t send-keys B O X Enter
+wait_for "EXIT=0"
+after=$(screen | sed 's/ *$//' | awk -v p="${prompt}BOX" '$0 == p || $0 == " 3847" || $0 == "STOP" || $0 == "EXIT=0"')
+expected=$(printf '%s\n' "${prompt}BOX" " 3847" "STOP" "EXIT=0")
+[[ "$after" == "$expected" ]] || { screen >&2; fail "last screen not kept: $after"; }
 cmp -s "$E2E_WORK/BOX.BAS" "$data/BOX.BAS" || fail "BOX.BAS differs from the golden program"
 next_part
 
