@@ -1,0 +1,116 @@
+// Speed of the pieces on the path from a key to the screen: text output, the screen writer's
+// update (a whole frame against one changed cell), the key decoder on a paste, the designer
+// handling typed keys headless, and a page saved and loaded through the real file system.
+// Machines are shared: compare the figures of one run with each other, not across runs.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "console/key_source.h"
+#include "console/program_end.h"
+#include "console/screen_image_file.h"
+#include "console/text_console.h"
+#include "designer/designer.h"
+#include "platform/headless/headless_platform.h"
+#include "platform/terminal/key_decoder.h"
+#include "platform/terminal/screen_writer.h"
+
+namespace {
+
+struct Rig {
+  explicit Rig(std::string dir = ".") : platform(std::move(dir)) {}
+  platform::HeadlessPlatform platform;
+  console::KeySource keys{platform};
+  console::TextConsole con{platform, keys};
+};
+
+void textOutputScrolling(benchmark::State& state) {
+  Rig rig;
+  const std::string line(80, 'x');
+  rig.con.placeCursor(24, 1);
+  for (auto _ : state) rig.con.printText(line);  // every line scrolls rows 1 to 24
+  state.SetItemsProcessed(state.iterations() * 80);
+}
+BENCHMARK(textOutputScrolling);
+
+console::Frame frameOf(const std::array<std::uint8_t, console::kPageBytes>& cells) {
+  console::Frame frame{std::span<const std::uint8_t, console::kPageBytes>(cells)};
+  frame.cursorShown = true;
+  return frame;
+}
+
+// arg 0: every cell changes between frames; arg 1: one cell changes.
+void screenWriterUpdate(benchmark::State& state) {
+  platform::ScreenWriter writer(platform::TerminalCaps{true, false});
+  std::array<std::uint8_t, console::kPageBytes> a{}, b{};
+  for (std::size_t i = 0; i < a.size(); i += 2) {
+    a[i] = static_cast<std::uint8_t>('A' + i % 26);
+    a[i + 1] = static_cast<std::uint8_t>(i % 128);
+    b[i] = state.range(0) ? a[i] : static_cast<std::uint8_t>('a' + i % 26);
+    b[i + 1] = state.range(0) ? a[i + 1] : static_cast<std::uint8_t>((i / 2) % 128);
+  }
+  b[2 * 1000] = '#';
+  std::size_t bytes = 0;
+  bool flip = false;
+  for (auto _ : state) {
+    std::string out = writer.update(frameOf(flip ? a : b), true, {80, 25});
+    bytes += out.size();
+    flip = !flip;
+  }
+  state.counters["bytes/frame"] =
+      benchmark::Counter(static_cast<double>(bytes) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(screenWriterUpdate)->Arg(0)->Arg(1);
+
+void keyDecoderPaste(benchmark::State& state) {
+  std::string paste;
+  while (paste.size() < 65536) paste += "Hello, world \xe2\x95\x90\xe2\x95\x97 \x1b[A\x1b[1;5P\r";
+  std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(paste.data()),
+                                      paste.size());
+  std::vector<console::KeyEvent> out;
+  for (auto _ : state) {
+    platform::KeyDecoder decoder;
+    out.clear();
+    decoder.feed(bytes, 0, out);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(paste.size()));
+}
+BENCHMARK(keyDecoderPaste);
+
+// The whole designer: start-up, then a page full of typed keys arriving at once.
+void designerTyping(benchmark::State& state) {
+  std::string text;
+  for (int i = 0; i < 1920; ++i) text.push_back(static_cast<char>('A' + i % 26));
+  for (auto _ : state) {
+    Rig rig("/nonexistent");
+    rig.platform.type(" ").pause(1).type(text);
+    designer::Designer d(rig.con);
+    try {
+      designer::runDesigner(d);
+    } catch (const platform::ScriptEnded&) {
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * 1920);
+}
+BENCHMARK(designerTyping)->Unit(benchmark::kMillisecond);
+
+void imageSaveLoad(benchmark::State& state) {
+  std::string dir = (std::filesystem::temp_directory_path() / "vidpad-bench-XXXXXX").string();
+  if (!::mkdtemp(dir.data())) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  Rig rig(dir);
+  for (auto _ : state) {
+    console::saveImage(rig.con, "SCRNA.BLD", 0, console::kImageBytes);
+    console::loadImage(rig.con, "SCRNA.BLD", 4096);
+  }
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(imageSaveLoad)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
