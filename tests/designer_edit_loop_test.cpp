@@ -170,3 +170,36 @@ TEST_F(EditLoopTest, FloodOfKeysIsHandledInOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// Any key sequence at all: the designer never crashes and its cursors stay in the drawing area.
+TEST(EditLoopRobustness, RandomKeysKeepTheInvariants) {
+  static const char* const kNames[] = {"Up", "Down", "Left", "Right", "KP8", "Home", "End",
+                                       "PgUp", "PgDn", "Ins", "Del", "Enter", "Tab", "Esc",
+                                       "Backspace", "S-Tab", "C-Home", "M-=", "F6", "F9",
+                                       "S-F3", "C-F7", "Break"};
+  std::uint32_t seed = 12345;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+  for (int run = 0; run < 20; ++run) {
+    DesignerRig rig;
+    rig.startEditing();
+    for (int i = 0; i < 400; ++i) {
+      auto when = next() % 3 == 0 ? HeadlessPlatform::When::Now : HeadlessPlatform::When::OnWait;
+      if (next() % 2)
+        rig.platform.key(console::ordinaryKey(static_cast<std::uint8_t>(1 + next() % 255)), when);
+      else
+        rig.platform.press(kNames[next() % std::size(kNames)], when);
+    }
+    rig.run();
+    const auto& s = rig.d.s;
+    for (std::size_t slot = 0; slot < 4; ++slot) {
+      ASSERT_GE(s.cursorRow[slot], 1);
+      ASSERT_LE(s.cursorRow[slot], 24);
+      ASSERT_GE(s.cursorCol[slot], 1);
+      ASSERT_LE(s.cursorCol[slot], 80);
+    }
+  }
+}
+
+}  // namespace

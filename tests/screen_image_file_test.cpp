@@ -134,6 +134,28 @@ TEST_F(ScreenImageFileTest, LongImagesStopAtTheEndOfTextMemory) {
   EXPECT_EQ(loadError("LONG.BLD", 14000), ErrorCode::InputPastEnd);
 }
 
+// Files of any size and content: a load stores at most the file's image bytes, from the offset
+// on and never past the end of text memory, and fails only with its own errors.
+TEST_F(ScreenImageFileTest, RandomFilesLoadSafely) {
+  std::uint32_t seed = 99;
+  auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+  for (int round = 0; round < 200; ++round) {
+    std::vector<std::uint8_t> file(next() % 9000);
+    for (auto& b : file) b = static_cast<std::uint8_t>(next());
+    if (!file.empty() && next() % 2) file[0] = 253;
+    rig.dir.write("RANDOM.BLD", file);
+    const int offset = static_cast<int>(next() % console::kTextMemoryBytes);
+    for (int i = 0; i < console::kTextMemoryBytes; ++i) rig.con.storeByte(i, 0xEE);
+    try {
+      console::loadImage(rig.con, "RANDOM.BLD", offset);
+    } catch (const console::BasicError& e) {
+      ASSERT_TRUE(e.code() == ErrorCode::BadFileMode || e.code() == ErrorCode::InputPastEnd);
+    }
+    const auto& mem = rig.con.textMemory();
+    for (int i = 0; i < offset; ++i) ASSERT_EQ(mem[static_cast<std::size_t>(i)], 0xEE) << round;
+  }
+}
+
 TEST_F(ScreenImageFileTest, NamesMatchIgnoringCaseOnLoad) {
   rig.con.pokeText(0, 'Z');
   console::saveImage(rig.con, "scrna.bld", 0, 3840);

@@ -101,21 +101,19 @@ std::string PosixFileStore::resolveForRead(const std::string& name) const {
   std::string exact = path(name);
   struct stat st {};
   if (::lstat(exact.c_str(), &st) == 0) return exact;
-  // Files copied from PC disks come in any case: take the one entry that matches ignoring case.
+  // Files copied from PC disks come in any case: take the entry that matches ignoring case (of
+  // several, the first in byte order, so the choice does not depend on the directory's order).
   std::string dir = dirOf(exact);
   std::string base = baseOf(exact);
   DIR* d = ::opendir(dir.c_str());
   if (!d) return {};
   std::string found;
-  int matches = 0;
   while (dirent* e = ::readdir(d)) {
-    if (::strcasecmp(e->d_name, base.c_str()) == 0) {
+    if (::strcasecmp(e->d_name, base.c_str()) == 0 && (found.empty() || e->d_name < found))
       found = e->d_name;
-      ++matches;
-    }
   }
   ::closedir(d);
-  if (matches != 1) return {};
+  if (found.empty()) return {};
   return dir == "." && exact.find('/') == std::string::npos ? found : dir + "/" + found;
 }
 

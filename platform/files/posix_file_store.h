@@ -21,8 +21,8 @@ class PosixFileStore : public console::FileStore {
   std::vector<std::uint8_t> readFile(const std::string& name, std::size_t maxBytes) override;
   void replaceFile(const std::string& name, std::span<const std::uint8_t> bytes) override;
 
-  // The path a name resolves to for reading: the exact name, else the one entry of the
-  // directory that matches it ignoring case. Empty when neither exists.
+  // The path a name resolves to for reading: the exact name, else an entry of the directory that
+  // matches it ignoring case (the first in byte order). Empty when neither exists.
   std::string resolveForRead(const std::string& name) const;
 
   // For tests: called before each step with the file name; a non-zero return is taken as the
