@@ -62,9 +62,16 @@ sleep 0.3
 [[ "$(row 6)" == "X        Y"* ]] || fail "row 6 changed: $(row 6)"
 
 # --- F6 beeps and goes on; F10 ends with the terminal restored.
+bells="$E2E_WORK/bells"
+t set -g bell-action any
+t set-hook -g alert-bell "run-shell 'echo bell >> $bells'"
 t send-keys F6
-sleep 0.8
+sleep 1
+[[ "$(wc -l < "$bells" 2>/dev/null || echo 0)" -eq 2 ]] || fail "F6 gave $(wc -l < "$bells" 2>/dev/null || echo no) bells, expected 2"
 [[ "$(row 25)" == "$status"* ]] || fail "status line after F6: $(row 25)"
+t send-keys M-6  # Alt+6 stands in for F6
+sleep 1
+[[ "$(wc -l < "$bells")" -eq 4 ]] || fail "Alt+6 did not act as F6: $(wc -l < "$bells") bells"
 t send-keys z
 sleep 0.3
 [[ "$(row 5)" == "z"* ]] || fail "typing after F6: $(row 5)"
