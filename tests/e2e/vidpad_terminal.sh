@@ -101,6 +101,12 @@ line=$(grep -n -F "PRESS ANY KEY" <<<"$full" | cut -d: -f1)
 (( line > 25 || line < 30 )) || fail "prompt row at $line"
 prompt=$(sed -n "${line}p" <<<"$full")
 [[ "$prompt" == " "*"PRESS ANY KEY"* ]] || fail "page not inside a frame: '$prompt'"
+# The page is centred (from terminal cell (3,11)) inside a frame drawn in the border colour,
+# black after start-up; the page's own top-left cell is the picture's cyan.
+expect_colours 1 1 "fg=39 bg=40"
+expect_colours 30 100 "fg=39 bg=40"
+expect_colours 2 50 "fg=39 bg=40"
+expect_colours 3 11 "fg=39 bg=46"
 t send-keys x
 wait_for "$status"
 
