@@ -104,8 +104,8 @@ class KeySource {
   std::vector<int> running_;  // trap numbers of the handlers running, innermost last
   bool errorHandlerRunning_ = false;
   std::function<void()> beforeWait_;
-  std::deque<KeyEvent> backlog_;  // fetched from the platform, not yet arrived
-  bool typedSinceInput_ = false;  // an ordinary key arrived since the last input point
+  std::deque<KeyEvent> backlog_;   // fetched from the platform, not yet arrived
+  bool typedSinceInput_ = false;   // an ordinary key arrived since the last input point
   std::vector<KeyEvent> fetched_;  // scratch for fetch
 };
 

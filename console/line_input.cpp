@@ -14,9 +14,9 @@ namespace {
 // Editing codes: extended keys are turned into these first, ordinary keys are their own code.
 namespace code {
 constexpr std::uint8_t CtrlPgDn = 1, CtrlLeft = 2, Break = 3, CtrlEnd = 5, CtrlRight = 6, Bell = 7,
-                       Backspace = 8, Tab = 9, AltEnter = 10, Home = 11, CtrlHome = 12,
-                       Enter = 13, End = 14, Ins = 18, Esc = 27, Right = 28, Left = 29, Up = 30,
-                       Down = 31, Del = 127;
+                       Backspace = 8, Tab = 9, AltEnter = 10, Home = 11, CtrlHome = 12, Enter = 13,
+                       End = 14, Ins = 18, Esc = 27, Right = 28, Left = 29, Up = 30, Down = 31,
+                       Del = 127;
 }  // namespace code
 
 struct ScanRow {

@@ -22,8 +22,7 @@ constexpr int kImageHeaderBytes = 7;
 constexpr int kImageRecordBytes = 128;
 
 // The bytes of a file holding memory[offset, offset + length), filler included.
-std::vector<std::uint8_t> encodeImage(std::span<const std::uint8_t> memory, int offset,
-                                      int length);
+std::vector<std::uint8_t> encodeImage(std::span<const std::uint8_t> memory, int offset, int length);
 
 struct DecodedImage {
   std::span<const std::uint8_t> bytes;  // the image bytes the file holds, at most its length word

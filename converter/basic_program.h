@@ -11,9 +11,9 @@
 
 namespace converter {
 
-constexpr std::size_t kScreenBytes = 3840;   // rows 1 to 24: character and attribute of each cell
-constexpr std::size_t kFirstRecord = 8;      // the image starts behind the seven-byte header
-constexpr std::size_t kValuesPerLine = 80;   // half a screen row
+constexpr std::size_t kScreenBytes = 3840;  // rows 1 to 24: character and attribute of each cell
+constexpr std::size_t kFirstRecord = 8;     // the image starts behind the seven-byte header
+constexpr std::size_t kValuesPerLine = 80;  // half a screen row
 constexpr int kFirstDataLine = 90;
 constexpr int kDataLineStep = 10;
 // BASIC refuses a longer program line on load ("Line buffer overflow").

@@ -25,10 +25,18 @@ struct Resume {
 };
 
 // Where a failure happened, as the error handler needs to know it.
-enum class FailurePlace { StartupLoadA, StartupLoadB, StartupLoadC, StartupLoadD, Elsewhere };
+// The start-up loads are numbered by their slot.
+enum class FailurePlace {
+  StartupLoadA = 0,
+  StartupLoadB = 1,
+  StartupLoadC = 2,
+  StartupLoadD = 3,
+  Elsewhere
+};
 
 struct Designer {
-  explicit Designer(console::TextConsole& textConsole) : con(textConsole), keys(textConsole.keys()) {}
+  explicit Designer(console::TextConsole& textConsole)
+      : con(textConsole), keys(textConsole.keys()) {}
   console::TextConsole& con;
   console::KeySource& keys;
   EditSession s;

@@ -18,8 +18,8 @@ struct EditSession {
   std::array<std::string, kSlotCount> slotLetter{"A", "B", "C", "D"};
   std::array<int, kSlotCount> cursorRow{1, 1, 1, 1};  // 1-24
   std::array<int, kSlotCount> cursorCol{1, 1, 1, 1};  // 1-80
-  int drawFg = 15;  // 0-31; 16 and up blink
-  int drawBg = 1;   // 0-7
+  int drawFg = 15;                                    // 0-31; 16 and up blink
+  int drawBg = 1;                                     // 0-7
   int notesPageOffset = kNotesClosed;
   std::string savedLetter = "D";
   // Colour chosen by menu answers 1-9 (index 0 unused).

@@ -12,6 +12,7 @@ using Handler = void (*)(Designer&);
 [[noreturn]] void notYetAvailable(Designer& d) { spareKeyHandler(d); }
 
 // Trap 1-14: F1 to F10, then Up, Left, Right, Down.
+// clang-format off
 constexpr std::array<Handler, console::kTrapCount> kHandlerTable{
     notYetAvailable,  // F1 screen menu
     notYetAvailable,  // F2 colour menu
@@ -22,6 +23,7 @@ constexpr std::array<Handler, console::kTrapCount> kHandlerTable{
     quitProgram,
     cursorUp, cursorLeft, cursorRight, cursorDown,
 };
+// clang-format on
 
 }  // namespace
 

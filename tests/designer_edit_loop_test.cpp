@@ -119,7 +119,7 @@ TEST_F(EditLoopTest, ControlCodesActThroughTextOutputButTheCursorAdvances) {
   moveTo(3, 5);
   rig.platform.type("\x01\x07");
   rig.run();
-  EXPECT_EQ(rig.charAt(0, 3, 5), 1);  // a glyph code stored as it is
+  EXPECT_EQ(rig.charAt(0, 3, 5), 1);   // a glyph code stored as it is
   EXPECT_EQ(rig.charAt(0, 3, 6), 32);  // the bell sounded instead of writing
   EXPECT_EQ(rig.platform.tones().size(), 1u);
   EXPECT_EQ(cursor(), std::make_pair(3, 7));
@@ -154,7 +154,9 @@ TEST_F(EditLoopTest, F10QuitsClearingInWhiteOnBlue) {
 
 TEST_F(EditLoopTest, CursorKeysDuringABusyHandlerAreKept) {
   // Presses that arrive while F6 beeps are queued traps, not typed keys: they run after it.
-  rig.platform.press("F6").press("Down", HeadlessPlatform::When::Now).press("Right", HeadlessPlatform::When::Now);
+  rig.platform.press("F6")
+      .press("Down", HeadlessPlatform::When::Now)
+      .press("Right", HeadlessPlatform::When::Now);
   rig.run();
   EXPECT_EQ(cursor(), std::make_pair(2, 2));
 }
@@ -175,10 +177,10 @@ namespace {
 
 // Any key sequence at all: the designer never crashes and its cursors stay in the drawing area.
 TEST(EditLoopRobustness, RandomKeysKeepTheInvariants) {
-  static const char* const kNames[] = {"Up", "Down", "Left", "Right", "KP8", "Home", "End",
-                                       "PgUp", "PgDn", "Ins", "Del", "Enter", "Tab", "Esc",
-                                       "Backspace", "S-Tab", "C-Home", "M-=", "F6", "F9",
-                                       "S-F3", "C-F7", "Break"};
+  static const char* const kNames[] = {
+      "Up",     "Down", "Left", "Right", "KP8",  "Home", "End",       "PgUp",
+      "PgDn",   "Ins",  "Del",  "Enter", "Tab",  "Esc",  "Backspace", "S-Tab",
+      "C-Home", "M-=",  "F6",   "F9",    "S-F3", "C-F7", "Break"};
   std::uint32_t seed = 12345;
   auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 8; };
   for (int run = 0; run < 20; ++run) {

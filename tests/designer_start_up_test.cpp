@@ -49,8 +49,8 @@ TEST(DesignerStartUp, LoadsTheFourSlotsAndShowsSlotA) {
   EXPECT_EQ(rig.rowText(0, 1), std::string(80, 'a'));
   EXPECT_EQ(rig.attrAt(0, 24, 80), 0x1E);
   EXPECT_EQ(rig.rowText(2, 24), std::string(80, 'c'));
-  EXPECT_EQ(rig.rowText(1, 1), "");        // no file: the cleared page
-  EXPECT_EQ(rig.attrAt(1, 1, 1), 0x0F);    // in white on black
+  EXPECT_EQ(rig.rowText(1, 1), "");      // no file: the cleared page
+  EXPECT_EQ(rig.attrAt(1, 1, 1), 0x0F);  // in white on black
   EXPECT_EQ(rig.charAt(1, 25, 1), 0);
   EXPECT_EQ(rig.rowText(0, 25), kStatusA);
   EXPECT_EQ(rig.attrAt(0, 25, 80), 15);

@@ -163,7 +163,10 @@ TEST_F(KeyTrapTest, KeysFetchedTogetherKeepTheirOrder) {
   using When = HeadlessPlatform::When;
   keys.enableTrap(14);
   install(14);
-  platform.type("b", When::Now).press("Down", When::Now).press("Down", When::Now).type("c", When::Now);
+  platform.type("b", When::Now)
+      .press("Down", When::Now)
+      .press("Down", When::Now)
+      .type("c", When::Now);
   EXPECT_EQ(keys.pollKeyboard(), "b");
   keys.serviceTraps();  // a check point while "b" is handled
   EXPECT_EQ(log, "");

@@ -93,22 +93,24 @@ TEST(LineInput, EditingKeys) {
       {"  ABC  <Enter>", "ABC"},
       {"\"A,B\"<Enter>", "A,B"},
       {"<Enter>", ""},
-      {"AB<Left><Left>X<Enter>", "XB"},                       // overwrite
-      {"AB<Left><Left><Ins>X<Enter>", "XAB"},                 // insert
-      {"ABCD<Left><Left><Ins>X<Left>Y<Enter>", "ABYCD"},      // Left ends insert
-      {"ABC<Left><Left><Left><Ins>X<Right>Y<Enter>", "XAYC"}, // so does Right
-      {"AB<Right>C<Enter>", "ABC"},                           // Right stops at the end
-      {"<Left>AB<Enter>", "AB"},                              // Left stops at the start
+      {"AB<Left><Left>X<Enter>", "XB"},                        // overwrite
+      {"AB<Left><Left><Ins>X<Enter>", "XAB"},                  // insert
+      {"ABCD<Left><Left><Ins>X<Left>Y<Enter>", "ABYCD"},       // Left ends insert
+      {"ABC<Left><Left><Left><Ins>X<Right>Y<Enter>", "XAYC"},  // so does Right
+      {"AB<Right>C<Enter>", "ABC"},                            // Right stops at the end
+      {"<Left>AB<Enter>", "AB"},                               // Left stops at the start
       {"ABC<Left><Left><End>D<Enter>", "ABCD"},
       {"ABCD<Left><Left><C-End>X<Enter>", "ABX"},
       {"ABCD<Esc>XY<Enter>", "XY"},
       {"ABCD<Left><Backspace><Enter>", "ABD"},
       {"<Backspace>A<Enter>", "A"},
-      {"ABCD<Left><Left><Ins><Backspace>X<Enter>", "AXCD"},   // Backspace keeps insert on
+      {"ABCD<Left><Left><Ins><Backspace>X<Enter>", "AXCD"},  // Backspace keeps insert on
       {"ABCD<Left><Left><Del><Enter>", "ABD"},
       {"AB<Del><Enter>", "AB"},
       {"\"<Tab>X\"<Enter>", "      X"},  // from column 2: 8 - 2 blanks
-      {"A<C-PgDn>B<Enter>", "A\x01" "B"},
+      {"A<C-PgDn>B<Enter>",
+       "A\x01"
+       "B"},
       {"A\aB<Enter>", "AB"},  // the bell sounds but is no character of the line
   };
   for (const auto& c : cases) {

@@ -80,8 +80,8 @@ TEST(PagedataProgram, DataLineLongerThan255IsSplitInTwo) {
     for (auto x : v) s += (s.empty() ? "" : ",") + std::to_string(x);
     return s;
   };
-  const auto fits = values(44, 0);    // exactly 255 characters
-  const auto over = values(44, 1);    // 256
+  const auto fits = values(44, 0);  // exactly 255 characters
+  const auto over = values(44, 1);  // 256
   const auto widest = std::vector<std::uint8_t>(80, 255);
   EXPECT_EQ(dataLines(90, fits), "90 DATA " + join(fits) + "\r\r\n");
   EXPECT_EQ(("90 DATA " + join(fits)).size(), 255u);
@@ -111,9 +111,7 @@ TEST(PagedataProgram, ScreenIsRecords8To3847WithZerosPastTheEnd) {
 // ---- The program run on the headless console.
 
 struct PagedataRig : ConsoleRig {
-  PagedataRig() {
-    dir.write("BOX.BLD", dataFile("BOX.BLD"));
-  }
+  PagedataRig() { dir.write("BOX.BLD", dataFile("BOX.BLD")); }
   int run(std::string_view typed) {
     platform.type(typed);
     return runPagedata(con, &failure);

@@ -45,7 +45,11 @@ class ScreenImageFileTest : public ::testing::Test {
   }
   // A file of the layout with a given kind byte, length word and image size.
   static std::vector<std::uint8_t> imageFile(int kind, int lengthWord, int imageBytes) {
-    std::vector<std::uint8_t> file{static_cast<std::uint8_t>(kind), 0, 0xB8, 0, 0,
+    std::vector<std::uint8_t> file{static_cast<std::uint8_t>(kind),
+                                   0,
+                                   0xB8,
+                                   0,
+                                   0,
                                    static_cast<std::uint8_t>(lengthWord & 0xFF),
                                    static_cast<std::uint8_t>(lengthWord >> 8)};
     for (int i = 0; i < imageBytes; ++i) file.push_back(static_cast<std::uint8_t>(i % 251 + 1));
@@ -62,7 +66,8 @@ TEST_F(ScreenImageFileTest, SavedPageHasTheExactLayout) {
   ASSERT_EQ(file.size(), 3968u);
   EXPECT_EQ(std::vector<std::uint8_t>(file.begin(), file.begin() + 7),
             (std::vector<std::uint8_t>{253, 0, 184, 0, 16, 0, 15}));
-  EXPECT_EQ(std::vector<std::uint8_t>(file.begin() + 7, file.begin() + 3847), memorySlice(4096, 3840));
+  EXPECT_EQ(std::vector<std::uint8_t>(file.begin() + 7, file.begin() + 3847),
+            memorySlice(4096, 3840));
   EXPECT_EQ(file[3847], 26);
   for (std::size_t i = 3848; i < file.size(); ++i) ASSERT_EQ(file[i], 0) << i;
   console::saveImage(rig.con, "SCRNC.BLD", 8192, 3840);
@@ -128,7 +133,8 @@ TEST_F(ScreenImageFileTest, LongImagesStopAtTheEndOfTextMemory) {
   auto file = imageFile(253, 0, 65536);
   rig.dir.write("HUGE.BLD", file);
   console::loadImage(rig.con, "HUGE.BLD", 12288);
-  EXPECT_EQ(memorySlice(12288, 4096), std::vector<std::uint8_t>(file.begin() + 7, file.begin() + 7 + 4096));
+  EXPECT_EQ(memorySlice(12288, 4096),
+            std::vector<std::uint8_t>(file.begin() + 7, file.begin() + 7 + 4096));
   // An image longer than the file: stored up to the memory's end, then error 62.
   rig.dir.write("LONG.BLD", imageFile(253, 8000, 5000));
   EXPECT_EQ(loadError("LONG.BLD", 14000), ErrorCode::InputPastEnd);

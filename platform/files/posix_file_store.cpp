@@ -29,24 +29,15 @@ struct ErrnoRow {
 // What each failure of the system means to a program written for a PC disk. Anything not listed
 // is a media error.
 constexpr std::array<ErrnoRow, 19> kErrnoTable{{
-    {ENOENT, ErrorCode::FileNotFound},
-    {ENOSPC, ErrorCode::DiskFull},
-    {EDQUOT, ErrorCode::DiskFull},
-    {EFBIG, ErrorCode::DiskFull},
-    {ENAMETOOLONG, ErrorCode::BadFileName},
-    {EINVAL, ErrorCode::BadFileName},
-    {EISDIR, ErrorCode::BadFileName},
-    {ENOTDIR, ErrorCode::BadFileName},
-    {ELOOP, ErrorCode::BadFileName},
-    {EMFILE, ErrorCode::TooManyFiles},
-    {ENFILE, ErrorCode::TooManyFiles},
-    {EMLINK, ErrorCode::TooManyFiles},
-    {EROFS, ErrorCode::DiskWriteProtect},
-    {EACCES, ErrorCode::DiskWriteProtect},
-    {EPERM, ErrorCode::DiskWriteProtect},
-    {ENODEV, ErrorCode::DiskNotReady},
-    {ENXIO, ErrorCode::DiskNotReady},
-    {ENOMEDIUM, ErrorCode::DiskNotReady},
+    {ENOENT, ErrorCode::FileNotFound},      {ENOSPC, ErrorCode::DiskFull},
+    {EDQUOT, ErrorCode::DiskFull},          {EFBIG, ErrorCode::DiskFull},
+    {ENAMETOOLONG, ErrorCode::BadFileName}, {EINVAL, ErrorCode::BadFileName},
+    {EISDIR, ErrorCode::BadFileName},       {ENOTDIR, ErrorCode::BadFileName},
+    {ELOOP, ErrorCode::BadFileName},        {EMFILE, ErrorCode::TooManyFiles},
+    {ENFILE, ErrorCode::TooManyFiles},      {EMLINK, ErrorCode::TooManyFiles},
+    {EROFS, ErrorCode::DiskWriteProtect},   {EACCES, ErrorCode::DiskWriteProtect},
+    {EPERM, ErrorCode::DiskWriteProtect},   {ENODEV, ErrorCode::DiskNotReady},
+    {ENXIO, ErrorCode::DiskNotReady},       {ENOMEDIUM, ErrorCode::DiskNotReady},
     {ETIMEDOUT, ErrorCode::DiskNotReady},
 }};
 

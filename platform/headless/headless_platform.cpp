@@ -73,8 +73,7 @@ KeyEvent namedKey(std::string_view name) {
   }
   if (name.size() == 3 && name.substr(0, 2) == "M-") {
     auto at = kLetterRows.find(name[2]);
-    if (at != std::string_view::npos)
-      return ext(static_cast<std::uint8_t>(16 + at));
+    if (at != std::string_view::npos) return ext(static_cast<std::uint8_t>(16 + at));
   }
   throw std::invalid_argument("unknown key name: " + std::string(name));
 }

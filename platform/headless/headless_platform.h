@@ -36,9 +36,9 @@ class HeadlessPlatform final : public console::Platform {
  public:
   // When a scripted key arrives.
   enum class When {
-    OnWait,     // when the program waits for input (the default: a user typing at the prompt)
-    Now,        // at the next fetch of any kind, even while the program is busy
-    AtTime,     // once the clock has reached the given time
+    OnWait,  // when the program waits for input (the default: a user typing at the prompt)
+    Now,     // at the next fetch of any kind, even while the program is busy
+    AtTime,  // once the clock has reached the given time
   };
 
   explicit HeadlessPlatform(std::string directory = ".");

@@ -35,9 +35,7 @@ struct GlyphBytes {
       }
     }
   }
-  std::string_view of(std::uint8_t code) const {
-    return {bytes[code].data(), length[code]};
-  }
+  std::string_view of(std::uint8_t code) const { return {bytes[code].data(), length[code]}; }
 };
 
 const GlyphBytes& glyphBytes() {
@@ -119,8 +117,8 @@ int ScreenWriter::borderShade(int borderColour) {
 }
 
 std::string ScreenWriter::noticeText(TerminalSize size) const {
-  return programName_ + " needs a terminal of at least 80x25 (now " +
-         std::to_string(size.columns) + "x" + std::to_string(size.rows) + ")";
+  return programName_ + " needs a terminal of at least 80x25 (now " + std::to_string(size.columns) +
+         "x" + std::to_string(size.rows) + ")";
 }
 
 ScreenWriter::Look ScreenWriter::lookOf(std::uint8_t code, std::uint8_t attribute, bool blinkOn) {

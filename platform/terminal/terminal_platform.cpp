@@ -108,8 +108,7 @@ console::Micros TerminalPlatform::nextBlinkChange(console::Micros t) const {
   return blinkEpoch_ + ((t - blinkEpoch_) / kBlinkPhase + 1) * kBlinkPhase;
 }
 
-void TerminalPlatform::fetchKeys(std::vector<console::KeyEvent>& out,
-                                 console::Micros waitUntil) {
+void TerminalPlatform::fetchKeys(std::vector<console::KeyEvent>& out, console::Micros waitUntil) {
   const std::size_t before = out.size();
   if (!earlyKeys_.empty()) {
     out.insert(out.end(), earlyKeys_.begin(), earlyKeys_.end());
@@ -169,8 +168,8 @@ void TerminalPlatform::startTone(double frequencyHz, console::Micros duration) {
   if (duration <= 0 || !(frequencyHz > 0)) return;
   std::string bytes;
   if (caps_.linuxConsole) {
-    const long hz = std::clamp(std::lround(std::min(frequencyHz, 1e6)), kLinuxBellMinHz,
-                               kLinuxBellMaxHz);
+    const long hz =
+        std::clamp(std::lround(std::min(frequencyHz, 1e6)), kLinuxBellMinHz, kLinuxBellMaxHz);
     const long ms = std::clamp(static_cast<long>((duration + 500) / 1000), 1L, kLinuxBellMaxMs);
     bytes = "\x1b[10;" + std::to_string(hz) + "]\x1b[11;" + std::to_string(ms) + "]";
   }

@@ -216,9 +216,8 @@ TtySession::TtySession(int inFd, int outFd, Options options) : inFd_(inFd), outF
     mode("\x1b[?7l", "\x1b[?7h");
     // Colours, cursor and bell back to the terminal's defaults. The console has no alternate
     // screen, so it is also cleared rather than left showing the last page.
-    mode({}, options.linuxConsole
-                 ? "\x1b[0m\x1b[H\x1b[2J\x1b[?0c\x1b[?25h\x1b[10]\x1b[11]"
-                 : "\x1b[0m\x1b[0 q\x1b[?25h");
+    mode({}, options.linuxConsole ? "\x1b[0m\x1b[H\x1b[2J\x1b[?0c\x1b[?25h\x1b[10]\x1b[11]"
+                                  : "\x1b[0m\x1b[0 q\x1b[?25h");
     // Cursor keys and keypad in application mode, Alt sent as an ESC prefix.
     mode("\x1b[?1h\x1b=\x1b[?1036h", "\x1b[?1036l\x1b>\x1b[?1l");
     // Pasted text comes bracketed, so that its accented letters are not taken for Alt keys.
@@ -266,7 +265,8 @@ void TtySession::installSignalHandlers() {
     exitHookInstalled = true;
   }
 
-  push({{}, [this, saved] {
+  push({{},
+        [this, saved] {
           for (std::size_t n = 0; n < kRestoreSignals.size(); ++n)
             ::sigaction(kRestoreSignals[n], &saved->restoring[n], nullptr);
           ::sigaction(SIGWINCH, &saved->resize, nullptr);

@@ -7,7 +7,8 @@ int ConsoleRig::charAt(int page, int row, int col) const {
 }
 
 int ConsoleRig::attrAt(int page, int row, int col) const {
-  return con.textMemory()[static_cast<std::size_t>(page * 4096 + console::cellOffset(row, col) + 1)];
+  return con
+      .textMemory()[static_cast<std::size_t>(page * 4096 + console::cellOffset(row, col) + 1)];
 }
 
 std::string ConsoleRig::rowText(int page, int row) const {

@@ -19,7 +19,8 @@ struct ConsoleRig {
   // Character and attribute bytes of a cell of a page.
   int charAt(int page, int row, int col) const;
   int attrAt(int page, int row, int col) const;
-  // One row of a page as text (code 0 as a blank, other codes below 32 as '.'), trailing blanks trimmed.
+  // One row of a page as text (code 0 as a blank, other codes below 32 as '.'), trailing blanks
+  // trimmed.
   std::string rowText(int page, int row) const;
 };
 

@@ -24,7 +24,8 @@ TempDir::~TempDir() {
 
 void TempDir::write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
   std::ofstream out(file(name), std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 std::vector<std::uint8_t> TempDir::read(const std::string& name) const {
@@ -32,9 +33,7 @@ std::vector<std::uint8_t> TempDir::read(const std::string& name) const {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-bool TempDir::exists(const std::string& name) const {
-  return std::filesystem::exists(file(name));
-}
+bool TempDir::exists(const std::string& name) const { return std::filesystem::exists(file(name)); }
 
 std::vector<std::string> TempDir::names() const {
   std::vector<std::string> out;
