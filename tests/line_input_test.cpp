@@ -266,3 +266,40 @@ TEST(LineInput, BreakWritesBreakAndEndsTheProgram) {
 }
 
 }  // namespace
+
+namespace {
+
+// Any keys at all, the page edges included: the editor never crashes, never writes outside the
+// active page and returns a line of at most 255 characters.
+TEST(LineInputRobustness, RandomKeys) {
+  static const char* const kNames[] = {"Left", "Right", "Home", "End", "Ins", "Del", "Up",
+                                       "Down", "C-End", "C-Home", "C-Left", "C-Right", "C-PgDn",
+                                       "Esc", "Backspace", "Tab", "PgUp", "F1", "S-Tab"};
+  std::uint32_t seed = 7;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+  for (int run = 0; run < 30; ++run) {
+    LineRig rig;
+    rig.con.placeCursor(static_cast<int>(1 + next() % 25), static_cast<int>(1 + next() % 80));
+    const auto otherPages = [&] {
+      const auto& mem = rig.con.textMemory();
+      return std::vector<std::uint8_t>(mem.begin() + 4096, mem.end());
+    };
+    const auto before = otherPages();
+    for (int i = 0; i < 600; ++i) {
+      if (next() % 3)
+        rig.platform.key(console::ordinaryKey(static_cast<std::uint8_t>(32 + next() % 224)));
+      else
+        rig.platform.press(kNames[next() % std::size(kNames)]);
+    }
+    rig.platform.press("Enter");
+    try {
+      std::string line = rig.input("?");
+      EXPECT_LE(line.size(), 255u);
+    } catch (const ScriptEnded&) {
+      // a "?Redo from start" took the Enter: the line had a comma or a quote in it
+    }
+    EXPECT_EQ(otherPages(), before) << "run " << run;
+  }
+}
+
+}  // namespace
