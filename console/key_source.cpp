@@ -8,8 +8,12 @@ namespace console {
 
 KeySource::KeySource(Platform& platform) : platform_(platform) {}
 
+bool KeySource::isTrapKey(const KeyEvent& key) {
+  return key.trapKey != TrapKey::None && static_cast<int>(key.trapKey) <= kTrapCount;
+}
+
 void KeySource::arrive(const KeyEvent& key) {
-  if (key.trapKey != TrapKey::None) {
+  if (isTrapKey(key)) {
     int n = static_cast<int>(key.trapKey);
     KeyTrap& t = trapAt(n);
     if (t.enabled) {
@@ -36,9 +40,7 @@ void KeySource::fetch(Micros waitUntil) {
 
 bool KeySource::goesToBuffer(const KeyEvent& key) const {
   if (key.breakKey) return false;
-  if (key.trapKey != TrapKey::None && traps_[static_cast<std::size_t>(key.trapKey) - 1].enabled)
-    return false;
-  return true;
+  return !(isTrapKey(key) && traps_[static_cast<std::size_t>(key.trapKey) - 1].enabled);
 }
 
 void KeySource::release(Release mode) {

@@ -87,6 +87,7 @@ class KeySource {
   void fetch(Micros waitUntil);
   void release(Release mode);
   bool goesToBuffer(const KeyEvent& key) const;
+  static bool isTrapKey(const KeyEvent& key);
   // The delivery rule: appends the next character(s) to out, or returns false if none waits.
   bool deliver(Purpose purpose, std::string& out);
   KeyTrap& trapAt(int n) { return traps_[static_cast<std::size_t>(n - 1)]; }

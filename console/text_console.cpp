@@ -58,8 +58,8 @@ void TextConsole::selectPages(int active, int visible) {
   requireRange(active, 0, 3);
   requireRange(visible, 0, 3);
   activePage_ = active;
-  if (visiblePage_ != visible) changed_ = true;
   visiblePage_ = visible;
+  changed_ = true;  // the page shown, or whether the cursor belongs to it, may have changed
 }
 
 void TextConsole::setColours(std::optional<int> charColour, std::optional<int> backColour,
@@ -104,8 +104,8 @@ void TextConsole::printText(std::string_view text) {
 }
 
 void TextConsole::printNumber(long long n) {
-  std::string form = n < 0 ? "-" : " ";
-  form += std::to_string(n < 0 ? -n : n);
+  std::string form = n < 0 ? "" : " ";
+  form += std::to_string(n);  // a negative number brings its own "-"
   form += ' ';
   printText(form);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "console/basic_error.h"
 #include "console/program_end.h"
 #include "tests/support/console_fixture.h"
@@ -133,6 +135,9 @@ TEST_F(TextConsoleTest, PrintNumberForms) {
   rig.con.placeCursor(2, 78);
   rig.con.printNumber(53);
   EXPECT_EQ(rig.rowText(0, 3), " 53");
+  rig.con.placeCursor(5, 1);
+  rig.con.printNumber(std::numeric_limits<long long>::min());
+  EXPECT_EQ(rig.rowText(0, 5), "-9223372036854775808");
 }
 
 TEST_F(TextConsoleTest, BadArgumentsRaiseError5AndChangeNothing) {
