@@ -57,5 +57,16 @@ wait_for() {
 # colours ROW COL: "fg=N bg=N" of one cell of the pane (see cell_colours.py).
 colours() { screen_sgr | python3 "$(dirname "${BASH_SOURCE[0]}")/cell_colours.py" "$1" "$2"; }
 
+# eventually SECONDS COMMAND...: until COMMAND succeeds, or fails after SECONDS.
+eventually() {
+  local limit=$1 i
+  shift
+  for ((i = 0; i < limit * 20; i++)); do
+    "$@" && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
 # row N: one row of the pane (1-based), trailing blanks kept as tmux gives them.
 row() { screen | sed -n "${1}p"; }

@@ -57,24 +57,27 @@ t send-keys Enter "X" Tab "Y"
 wait_for "X        Y"
 expect_colours 5 1 "fg=97 bg=44"     # typed in bright white on blue
 t send-keys Up Escape
-sleep 0.3
-[[ -z "$(row 5 | tr -d ' ')" ]] || fail "Esc did not blank row 5: $(row 5)"
+row5_blank() { [[ -z "$(row 5 | tr -d ' ')" ]]; }
+eventually 10 row5_blank || fail "Esc did not blank row 5: $(row 5)"
 [[ "$(row 6)" == "X        Y"* ]] || fail "row 6 changed: $(row 6)"
 
 # --- F6 beeps and goes on; F10 ends with the terminal restored.
 bells="$E2E_WORK/bells"
 t set -g bell-action any
 t set-hook -g alert-bell "run-shell 'echo bell >> $bells'"
+bell_count() { [[ -f "$bells" ]] && wc -l < "$bells" || echo 0; }
+bells_are() { [[ "$(bell_count)" -eq $1 ]]; }
 t send-keys F6
-sleep 1
-[[ "$(wc -l < "$bells" 2>/dev/null || echo 0)" -eq 2 ]] || fail "F6 gave $(wc -l < "$bells" 2>/dev/null || echo no) bells, expected 2"
+eventually 10 bells_are 2 || fail "F6 gave $(bell_count) bells, expected 2"
+sleep 0.5
+bells_are 2 || fail "F6 gave $(bell_count) bells, expected 2"
 [[ "$(row 25)" == "$status"* ]] || fail "status line after F6: $(row 25)"
 t send-keys M-6  # Alt+6 stands in for F6
-sleep 1
-[[ "$(wc -l < "$bells")" -eq 4 ]] || fail "Alt+6 did not act as F6: $(wc -l < "$bells") bells"
+eventually 10 bells_are 4 || fail "Alt+6 did not act as F6: $(bell_count) bells"
+sleep 0.5  # the status line is redrawn and the keys flushed once the beeps are over
 t send-keys z
-sleep 0.3
-[[ "$(row 5)" == "z"* ]] || fail "typing after F6: $(row 5)"
+row5_typed() { [[ "$(row 5)" == "z"* ]]; }
+eventually 10 row5_typed || fail "typing after F6: $(row 5)"
 
 # --- idle: no CPU while waiting for keys.
 pid=$(pgrep -n -f "^$vidpad\$" || true)
