@@ -3,6 +3,8 @@
 // reach the file store. The terminal, a window and the headless test platform implement it.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -24,6 +26,29 @@ struct Frame {
   bool cursorShown = false;
   CursorShape cursorShape = CursorShape::Underline;
   int borderColour = 0;  // 0-31: colour 0-15, plus 16 for the intensity flag
+};
+
+// A frame's contents kept beyond the call that presented it.
+struct StoredFrame {
+  std::array<std::uint8_t, kPageBytes> cells{};
+  int cursorRow = 1;
+  int cursorCol = 1;
+  bool cursorShown = false;
+  CursorShape cursorShape = CursorShape::Underline;
+  int borderColour = 0;
+
+  void assign(const Frame& frame) {
+    std::copy(frame.cells.begin(), frame.cells.end(), cells.begin());
+    cursorRow = frame.cursorRow;
+    cursorCol = frame.cursorCol;
+    cursorShown = frame.cursorShown;
+    cursorShape = frame.cursorShape;
+    borderColour = frame.borderColour;
+  }
+  Frame view() const {
+    return {std::span<const std::uint8_t, kPageBytes>(cells), cursorRow, cursorCol, cursorShown,
+            cursorShape, borderColour};
+  }
 };
 
 // Microseconds on a monotonic clock.

@@ -104,12 +104,7 @@ HeadlessPlatform& HeadlessPlatform::pause(Micros duration) {
 }
 
 void HeadlessPlatform::present(const console::Frame& frame) {
-  std::copy(frame.cells.begin(), frame.cells.end(), frame_.cells.begin());
-  frame_.cursorRow = frame.cursorRow;
-  frame_.cursorCol = frame.cursorCol;
-  frame_.cursorShown = frame.cursorShown;
-  frame_.cursorShape = frame.cursorShape;
-  frame_.borderColour = frame.borderColour;
+  frame_.assign(frame);
   ++framesPresented_;
 }
 

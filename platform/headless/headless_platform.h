@@ -23,14 +23,7 @@ struct RecordedTone {
   console::Micros duration;
 };
 
-struct RecordedFrame {
-  std::array<std::uint8_t, console::kPageBytes> cells{};
-  int cursorRow = 1;
-  int cursorCol = 1;
-  bool cursorShown = false;
-  console::CursorShape cursorShape = console::CursorShape::Underline;
-  int borderColour = 0;
-};
+using RecordedFrame = console::StoredFrame;
 
 class HeadlessPlatform final : public console::Platform {
  public:

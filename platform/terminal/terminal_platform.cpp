@@ -62,23 +62,8 @@ console::Micros TerminalPlatform::now() {
   return static_cast<console::Micros>(ts.tv_sec) * 1'000'000 + ts.tv_nsec / 1'000;
 }
 
-console::Frame TerminalPlatform::lastFrame() const {
-  console::Frame frame{std::span<const std::uint8_t, console::kPageBytes>(cells_)};
-  frame.cursorRow = cursorRow_;
-  frame.cursorCol = cursorCol_;
-  frame.cursorShown = cursorShown_;
-  frame.cursorShape = cursorShape_;
-  frame.borderColour = borderColour_;
-  return frame;
-}
-
 void TerminalPlatform::present(const console::Frame& frame) {
-  std::copy(frame.cells.begin(), frame.cells.end(), cells_.begin());
-  cursorRow_ = frame.cursorRow;
-  cursorCol_ = frame.cursorCol;
-  cursorShown_ = frame.cursorShown;
-  cursorShape_ = frame.cursorShape;
-  borderColour_ = frame.borderColour;
+  frame_.assign(frame);
   blinking_ = ScreenWriter::hasBlinkingCells(frame);
   haveFrame_ = true;
   takeResize();
@@ -88,7 +73,7 @@ void TerminalPlatform::present(const console::Frame& frame) {
 void TerminalPlatform::show() {
   if (!haveFrame_) return;
   const bool on = blinkOn(now());
-  const std::string bytes = writer_.update(lastFrame(), on, size_);
+  const std::string bytes = writer_.update(frame_.view(), on, size_);
   shownBlinkOn_ = on;
   send(bytes);
 }

@@ -52,7 +52,6 @@ class TerminalPlatform final : public console::Platform {
   const TerminalCaps& caps() const { return caps_; }
 
  private:
-  console::Frame lastFrame() const;
   void show();
   bool takeResize();
   bool blinkOn(console::Micros t) const;
@@ -75,12 +74,7 @@ class TerminalPlatform final : public console::Platform {
 
   // The last frame presented, kept to redraw it on a blink phase change or a resize.
   bool haveFrame_ = false;
-  std::array<std::uint8_t, console::kPageBytes> cells_{};
-  int cursorRow_ = 1;
-  int cursorCol_ = 1;
-  bool cursorShown_ = false;
-  console::CursorShape cursorShape_ = console::CursorShape::Underline;
-  int borderColour_ = 0;
+  console::StoredFrame frame_;
   bool blinking_ = false;  // some cell of the last frame blinks
   bool shownBlinkOn_ = true;
 };
