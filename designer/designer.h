@@ -1,6 +1,7 @@
 // VIDPAD's routines share the console and the one session record through this context. Control
-// never returns into a step a key trap interrupted: handlers continue at an entry point of the
-// edit loop by throwing Resume, which the designer's one trampoline loop catches.
+// never returns into a step a key trap interrupted: handlers continue at an entry point by
+// calling continueAt, which throws Resume to the designer's one trampoline (trampoline.cpp).
+// designer/README.md draws the chain.
 #pragma once
 
 #include "console/key_source.h"
@@ -9,29 +10,30 @@
 
 namespace designer {
 
-// The places control continues at.
+// The places control continues at. The trampoline runs the first three itself; the other four
+// are the edit loop's entry points.
 enum class Entry {
+  StartDesigner,
+  StartupLoad,  // the start-up loads from Resume::slot on (4: none left, editing starts)
+  QuitProgram,
   RestartEditing,
   ArmKeyTraps,
   EditLoopTop,
   PollForKey,
-  QuitProgram,
-  StartupLoad,  // the start-up load of Resume::slot, then the ones after it
 };
 
 struct Resume {
   Entry entry;
   int slot = 0;
+  friend bool operator==(const Resume&, const Resume&) = default;
 };
 
-// Where a failure happened, as the error handler needs to know it.
-// The start-up loads are numbered by their slot.
-enum class FailurePlace {
-  StartupLoadA = 0,
-  StartupLoadB = 1,
-  StartupLoadC = 2,
-  StartupLoadD = 3,
-  Elsewhere
+// Where a file operation that fails was made: the error handler resumes by it.
+struct FailurePlace {
+  enum class Kind { StartupLoad, Editing };
+  Kind kind = Kind::Editing;
+  int slot = 0;  // the slot of a start-up load
+  friend bool operator==(const FailurePlace&, const FailurePlace&) = default;
 };
 
 struct Designer {
@@ -40,6 +42,8 @@ struct Designer {
   console::TextConsole& con;
   console::KeySource& keys;
   EditSession s;
+  // Set by start-up around each slot load; editing otherwise.
+  FailurePlace failurePlace;
 };
 
 // Runs the designer until it ends (by quitting: console::ProgramEnd is thrown).
@@ -48,28 +52,42 @@ struct Designer {
 // Ends the running handler, if any, and continues at the entry point.
 [[noreturn]] void continueAt(Designer& d, Entry entry, int slot = 0);
 
-// Start-up: never returns, continues at restartEditing.
+// Start-up: continues at restartEditing through the slot loads.
 [[noreturn]] void startDesigner(Designer& d);
 void showTitleScreen(Designer& d);
 // Loads the slot files from firstSlot on, then continues at restartEditing.
 [[noreturn]] void loadStartupSlots(Designer& d, int firstSlot);
 
-// The edit loop's entry points; each runs on into the loop and never returns.
-[[noreturn]] void runEntry(Designer& d, const Resume& at);
+// The edit loop, from one of its four entry points; it never ends by itself.
+[[noreturn]] void runEditLoop(Designer& d, Entry entry);
+// The steps of the loop: each does its part and gives the entry the loop goes on at.
+Entry restartEditing(Designer& d);
+Entry armKeyTraps(Designer& d);
+Entry editLoopTop(Designer& d);
+Entry pollForKey(Designer& d);
 void drawStatusLine(Designer& d);
 void blankLastCell(Designer& d);
 void armKeyTrapHandlers(Designer& d);
-void dispatchExtendedKey(Designer& d);
+// The two-byte keys the poll returns (s.lastKey): the editing keys; others are ignored.
+Entry dispatchExtendedKey(Designer& d);
 
-// Trap handlers.
+// Trap handlers. Each ends by continuing at an entry point, or ends the program.
+[[noreturn]] void screenMenu(Designer& d);
+[[noreturn]] void colourMenu(Designer& d);
+[[noreturn]] void fileMenu(Designer& d);
+[[noreturn]] void alignMenu(Designer& d);
+[[noreturn]] void helpViewer(Designer& d);
+[[noreturn]] void spareKeyHandler(Designer& d);
+[[noreturn]] void quitProgram(Designer& d);
 [[noreturn]] void cursorUp(Designer& d);
 [[noreturn]] void cursorDown(Designer& d);
 [[noreturn]] void cursorLeft(Designer& d);
 [[noreturn]] void cursorRight(Designer& d);
-[[noreturn]] void spareKeyHandler(Designer& d);
-[[noreturn]] void quitProgram(Designer& d);
 
-// The one error handler: shows the failure and resumes at the place it chooses.
-[[noreturn]] void recoverFromError(Designer& d, int errorNumber, FailurePlace place);
+// Where the error handler's continue answer resumes after a failure at the given place.
+Resume resumeAfterFailure(const FailurePlace& place);
+// The one error handler: shows the failure, asks continue or quit and continues at the place
+// the resume table gives (or at quitProgram).
+[[noreturn]] void recoverFromError(Designer& d, int errorNumber, const FailurePlace& place);
 
 }  // namespace designer

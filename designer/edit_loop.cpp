@@ -1,25 +1,31 @@
-// The main edit loop: its four entry points, typing, and Enter, Tab, Backspace and Esc.
+// The main edit loop: its four entry points, typing, Enter, Tab, Backspace and Esc, and the
+// status line. Each step gives the entry the loop goes on at, as the trap handlers do by
+// continuing there.
+#include <algorithm>
 #include <string>
 
 #include "designer/designer.h"
+#include "designer/layout.h"
 
 namespace designer {
 namespace {
+
+using namespace console::colour;
 
 // Writes one typed character at the cursor in the drawing colours and moves the cursor on.
 void typeCharacter(Designer& d, std::uint8_t code) {
   EditSession& s = d.s;
   d.con.placeCursor(s.row(), s.col(), 1);
-  if (s.row() == 24 && s.col() == 80) {
+  if (s.row() == kLastDrawRow && s.col() == kLastCol) {
     // Text output into (24,80) would scroll the drawing: store the cell directly.
-    d.con.pokeText(s.page() + 3838, code);
-    d.con.pokeText(s.page() + 3839, d.con.currentAttribute());
+    d.con.pokeText(s.page() + kLastCellChar, code);
+    d.con.pokeText(s.page() + kLastCellAttr, d.con.currentAttribute());
   } else {
     d.con.printText(std::string(1, static_cast<char>(code)));
   }
-  if (s.col() < 80) {
+  if (s.col() < kLastCol) {
     ++s.col();
-  } else if (s.row() < 24) {
+  } else if (s.row() < kLastDrawRow) {
     s.col() = 1;
     ++s.row();
   }
@@ -30,38 +36,38 @@ void backspace(Designer& d) {
   if (s.col() > 1) {
     --s.col();
   } else if (s.row() > 1) {
-    s.col() = 80;
+    s.col() = kLastCol;
     --s.row();
   }
   d.con.placeCursor(s.row(), s.col(), 1);
-  d.con.setColours(15, s.drawBg);
+  d.con.setColours(colours::Blank, s.drawBg);
   d.con.printText(" ");
 }
 
 void eraseRow(Designer& d) {
   EditSession& s = d.s;
   d.con.placeCursor(s.row(), 1);
-  d.con.setColours(15, s.drawBg);
-  if (s.row() < 24) {
-    d.con.printText(std::string(80, ' '));
+  d.con.setColours(colours::Blank, s.drawBg);
+  if (s.row() < kLastDrawRow) {
+    d.con.printText(std::string(kLastCol, ' '));
   } else {
-    d.con.printText(std::string(79, ' '));
+    d.con.printText(std::string(kLastCol - 1, ' '));
     blankLastCell(d);
   }
   s.col() = 1;
 }
 
-void actOnKey(Designer& d, std::uint8_t code) {
+Entry actOnKey(Designer& d, std::uint8_t code) {
   EditSession& s = d.s;
   switch (code) {
     case 13:
-      if (s.row() < 24) {
+      if (s.row() < kLastDrawRow) {
         s.col() = 1;
         ++s.row();
       }
       break;
     case 9:
-      s.col() = std::min(s.col() + 8, 80);
+      s.col() = std::min(s.col() + 8, kLastCol);
       break;
     case 8:
       backspace(d);
@@ -72,71 +78,79 @@ void actOnKey(Designer& d, std::uint8_t code) {
     default:
       typeCharacter(d, code);
   }
+  return Entry::EditLoopTop;
 }
 
 }  // namespace
 
-void runEntry(Designer& d, const Resume& at) {
-  EditSession& s = d.s;
-  switch (at.entry) {
-    case Entry::StartupLoad:
-      loadStartupSlots(d, at.slot);
-    case Entry::QuitProgram:
-      quitProgram(d);
-    case Entry::RestartEditing:
-      d.keys.flushTypeAhead();
-      // A soft-key text left half read by a menu answer would otherwise be typed into the
-      // drawing by the first poll.
-      d.keys.clearSoftKeyRemainder();
-      drawStatusLine(d);
-      [[fallthrough]];
-    case Entry::ArmKeyTraps:
-      for (int n = 1; n <= console::kTrapCount; ++n) d.keys.enableTrap(n);
-      armKeyTrapHandlers(d);
-      [[fallthrough]];
-    case Entry::EditLoopTop:
-    case Entry::PollForKey:
-      break;
-  }
-  bool placeCursor = at.entry != Entry::PollForKey;
+void runEditLoop(Designer& d, Entry entry) {
   for (;;) {
-    if (placeCursor) d.con.placeCursor(s.row(), s.col(), 1);
-    d.con.setColours(s.drawFg, s.drawBg);
-    s.lastKey = d.keys.pollKeyboard();
-    if (s.lastKey.size() == 2) {
-      dispatchExtendedKey(d);
-      placeCursor = false;
-    } else if (s.lastKey.size() == 1) {
-      actOnKey(d, static_cast<std::uint8_t>(s.lastKey[0]));
-      placeCursor = true;
-    } else {
-      placeCursor = false;
+    switch (entry) {
+      case Entry::RestartEditing:
+        entry = restartEditing(d);
+        break;
+      case Entry::ArmKeyTraps:
+        entry = armKeyTraps(d);
+        break;
+      case Entry::EditLoopTop:
+        entry = editLoopTop(d);
+        break;
+      case Entry::PollForKey:
+        entry = pollForKey(d);
+        break;
+      default:
+        continueAt(d, entry);  // not an edit-loop entry: the trampoline runs it
     }
   }
 }
 
-void dispatchExtendedKey(Designer&) {
-  // No extended editing keys yet: unknown extended keys are ignored and polling goes on.
+Entry restartEditing(Designer& d) {
+  d.keys.flushTypeAhead();
+  // A soft-key text left half read by a menu answer would otherwise be typed into the drawing
+  // by the first poll.
+  d.keys.clearSoftKeyRemainder();
+  drawStatusLine(d);
+  return Entry::ArmKeyTraps;
+}
+
+Entry armKeyTraps(Designer& d) {
+  for (int n = 1; n <= console::kTrapCount; ++n) d.keys.enableTrap(n);
+  armKeyTrapHandlers(d);
+  return Entry::EditLoopTop;
+}
+
+Entry editLoopTop(Designer& d) {
+  d.con.placeCursor(d.s.row(), d.s.col(), 1);
+  return Entry::PollForKey;
+}
+
+Entry pollForKey(Designer& d) {
+  EditSession& s = d.s;
+  d.con.setColours(s.drawFg, s.drawBg);
+  s.lastKey = d.keys.pollKeyboard();
+  if (s.lastKey.size() == 2) return dispatchExtendedKey(d);
+  if (s.lastKey.empty()) return Entry::PollForKey;
+  return actOnKey(d, static_cast<std::uint8_t>(s.lastKey[0]));
 }
 
 void blankLastCell(Designer& d) {
   int p = d.s.page();
-  d.con.pokeText(p + 3838, 32);
-  d.con.pokeText(p + 3839, d.con.peekText(p + 3837));
+  d.con.pokeText(p + kLastCellChar, ' ');
+  d.con.pokeText(p + kLastCellAttr, d.con.peekText(p + kBeforeLastCellAttr));
 }
 
 void drawStatusLine(Designer& d) {
   EditSession& s = d.s;
-  d.con.placeCursor(25, 1, 0);
-  d.con.setColours(4, 0);
+  d.con.placeCursor(kStatusRow, 1, 0);
+  d.con.setColours(Red, Black);
   d.con.printText("CURRENT SCREEN=");
-  d.con.setColours(12, 0);
+  d.con.setColours(LightRed, Black);
   d.con.printText(s.notesPageOffset == s.page() ? "NOTES  " : s.letter() + "      ");
-  d.con.setColours(14, 0);
+  d.con.setColours(Yellow, Black);
   d.con.printText("F1=SCREEN  F2=COLOR  F3=FILE  F4=ALIGN  F5=HELP  ");
-  d.con.setColours(15, 0);
+  d.con.setColours(BrightWhite, Black);
   d.con.printText("F10=QUIT");
-  d.con.pokeText(s.page() + 3999, 15);
+  d.con.pokeText(s.page() + kStatusEndAttr, BrightWhite);
 }
 
 }  // namespace designer

@@ -1,18 +1,40 @@
-// The designer's one error handler. For now it goes on without a prompt: a failed start-up load
-// leaves its page as the load left it and start-up goes on with the next slot; any other
-// failure resumes editing.
+// The designer's one error handler. For now it goes on without a prompt, as its continue answer
+// does: the slot gets its own letter back and control resumes by the resume table.
+#include <array>
+
 #include "designer/designer.h"
 
 namespace designer {
+namespace {
 
-void recoverFromError(Designer& d, int /*errorNumber*/, FailurePlace place) {
+struct ResumeRow {
+  FailurePlace place;
+  Resume resume;
+};
+
+using Kind = FailurePlace::Kind;
+
+// Where continue goes after a failed start-up load: the next slot's load, and after slot D's
+// the end of the loads (slot A current, then restartEditing). Anywhere else: restartEditing.
+constexpr std::array<ResumeRow, 4> kResumeTable{{
+    {{Kind::StartupLoad, 0}, {Entry::StartupLoad, 1}},
+    {{Kind::StartupLoad, 1}, {Entry::StartupLoad, 2}},
+    {{Kind::StartupLoad, 2}, {Entry::StartupLoad, 3}},
+    {{Kind::StartupLoad, 3}, {Entry::StartupLoad, kSlotCount}},
+}};
+
+}  // namespace
+
+Resume resumeAfterFailure(const FailurePlace& place) {
+  for (const ResumeRow& row : kResumeTable)
+    if (row.place == place) return row.resume;
+  return {Entry::RestartEditing};
+}
+
+void recoverFromError(Designer& d, int /*errorNumber*/, const FailurePlace& place) {
   d.s.letter() = d.s.savedLetter;
-  if (place != FailurePlace::Elsewhere) {
-    int failedSlot = static_cast<int>(place);
-    if (failedSlot + 1 < kSlotCount) throw Resume{Entry::StartupLoad, failedSlot + 1};
-    d.s.currentSlot = 0;
-  }
-  throw Resume{Entry::RestartEditing};
+  const Resume resume = resumeAfterFailure(place);
+  continueAt(d, resume.entry, resume.slot);
 }
 
 }  // namespace designer

@@ -2,23 +2,17 @@
 #include <array>
 
 #include "designer/designer.h"
+#include "designer/layout.h"
 
 namespace designer {
 namespace {
 
 using Handler = void (*)(Designer&);
 
-// Menus that are not there yet answer like the spare keys.
-[[noreturn]] void notYetAvailable(Designer& d) { spareKeyHandler(d); }
-
 // Trap 1-14: F1 to F10, then Up, Left, Right, Down.
 // clang-format off
 constexpr std::array<Handler, console::kTrapCount> kHandlerTable{
-    notYetAvailable,  // F1 screen menu
-    notYetAvailable,  // F2 colour menu
-    notYetAvailable,  // F3 file menu
-    notYetAvailable,  // F4 align menu
-    notYetAvailable,  // F5 help
+    screenMenu, colourMenu, fileMenu, alignMenu, helpViewer,
     spareKeyHandler, spareKeyHandler, spareKeyHandler, spareKeyHandler,
     quitProgram,
     cursorUp, cursorLeft, cursorRight, cursorDown,
@@ -40,7 +34,7 @@ void cursorUp(Designer& d) {
 }
 
 void cursorDown(Designer& d) {
-  if (d.s.row() < 24) ++d.s.row();
+  if (d.s.row() < kLastDrawRow) ++d.s.row();
   continueAt(d, Entry::EditLoopTop);
 }
 
@@ -49,7 +43,7 @@ void cursorLeft(Designer& d) {
   if (s.col() > 1) {
     --s.col();
   } else if (s.row() > 1) {
-    s.col() = 80;
+    s.col() = kLastCol;
     --s.row();
   }
   continueAt(d, Entry::EditLoopTop);
@@ -57,9 +51,9 @@ void cursorLeft(Designer& d) {
 
 void cursorRight(Designer& d) {
   EditSession& s = d.s;
-  if (s.col() < 80) {
+  if (s.col() < kLastCol) {
     ++s.col();
-  } else if (s.row() < 24) {
+  } else if (s.row() < kLastDrawRow) {
     s.col() = 1;
     ++s.row();
   }

@@ -2,6 +2,7 @@
 #include "console/program_end.h"
 #include "console/screen_image_file.h"
 #include "designer/designer.h"
+#include "designer/layout.h"
 
 namespace designer {
 
@@ -13,7 +14,7 @@ void quitProgram(Designer& d) {
     s.savedLetter = s.letter();
     console::saveImage(d.con, "SCRNOTES.BLD", s.notesPageOffset, console::kImageBytes);
   }
-  d.con.setColours(15, 1);
+  d.con.setColours(console::colour::BrightWhite, console::colour::Blue);
   d.con.clearPage();
   d.con.waitForTones();
   d.con.present();

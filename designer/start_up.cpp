@@ -1,19 +1,20 @@
 // Start-up: the title screen, the session record, the cleared pages, the soft keys and the
 // four slot files.
-#include "console/basic_error.h"
+#include "console/colours.h"
 #include "console/screen_image_file.h"
 #include "designer/designer.h"
 
 namespace designer {
 
+using namespace console::colour;
+
 void startDesigner(Designer& d) {
   showTitleScreen(d);
-  EditSession& s = d.s;
-  s = EditSession{};
+  d.s = EditSession{};
   // Page 0 is cleared last: it holds the title screen and is the one left visible.
   for (int page = 3; page >= 0; --page) {
     d.con.selectPages(page, page);
-    d.con.setColours(15, 0, 0);
+    d.con.setColours(BrightWhite, Black, Black);
     d.con.clearPage();
   }
   // Function keys type their number (" 1".." 9", " 0") whenever their traps are off, which is
@@ -22,17 +23,17 @@ void startDesigner(Designer& d) {
   loadStartupSlots(d, 0);
 }
 
+// A failed load goes to the trampoline with its slot in failurePlace; the error handler's
+// continue answer comes back here with the next slot.
 void loadStartupSlots(Designer& d, int firstSlot) {
   EditSession& s = d.s;
   for (int k = firstSlot; k < kSlotCount; ++k) {
     s.currentSlot = k;
     s.savedLetter = s.letter();
-    try {
-      console::loadImage(d.con, "SCRN" + s.letter() + ".BLD", s.page());
-    } catch (const console::BasicError& error) {
-      recoverFromError(d, error.number(), static_cast<FailurePlace>(k));
-    }
+    d.failurePlace = {FailurePlace::Kind::StartupLoad, k};
+    console::loadImage(d.con, "SCRN" + s.letter() + ".BLD", s.page());
   }
+  d.failurePlace = {};
   s.currentSlot = 0;
   continueAt(d, Entry::RestartEditing);
 }

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "designer/designer.h"
+#include "designer/layout.h"
 
 namespace designer {
 namespace {
@@ -90,7 +91,7 @@ void showTitleScreen(Designer& d) {
     con.printText(t.text);
   }
   // Text output never writes (25,80); give it the prompt's colour by hand.
-  con.pokeText(3999, con.peekText(3997));
+  con.pokeText(kStatusEndAttr, con.peekText(kStatusBeforeEndAttr));
   d.keys.readKeyboard(1);
 }
 

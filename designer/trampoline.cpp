@@ -1,6 +1,6 @@
-// The designer's one trampoline: every Resume thrown by a handler or the error handler lands
-// here and the chosen entry point runs; every failure that nobody else caught goes to the error
-// handler, after the unwind, so that it never returns into the failed operation.
+// The designer's one trampoline. Every continueAt lands here and the chosen entry runs; every
+// failure that a file operation raises lands here too, after the unwind, and goes to the error
+// handler, which therefore never returns into the failed operation.
 #include "console/basic_error.h"
 #include "designer/designer.h"
 
@@ -11,21 +11,40 @@ void continueAt(Designer& d, Entry entry, int slot) {
   throw Resume{entry, slot};
 }
 
+namespace {
+
+[[noreturn]] void runAt(Designer& d, const Resume& at) {
+  switch (at.entry) {
+    case Entry::StartDesigner:
+      startDesigner(d);
+    case Entry::StartupLoad:
+      loadStartupSlots(d, at.slot);
+    case Entry::QuitProgram:
+      quitProgram(d);
+    case Entry::RestartEditing:
+    case Entry::ArmKeyTraps:
+    case Entry::EditLoopTop:
+    case Entry::PollForKey:
+      runEditLoop(d, at.entry);
+  }
+  runEditLoop(d, Entry::RestartEditing);
+}
+
+}  // namespace
+
 void runDesigner(Designer& d) {
-  Resume at{Entry::RestartEditing};
-  bool started = false;
+  Resume at{Entry::StartDesigner};
   for (;;) {
     try {
-      if (!started) {
-        started = true;
-        startDesigner(d);
-      }
-      runEntry(d, at);
+      runAt(d, at);
     } catch (const Resume& resume) {
       at = resume;
     } catch (const console::BasicError& error) {
+      // The place is the failed operation's alone: whatever runs next starts as editing.
+      const FailurePlace place = d.failurePlace;
+      d.failurePlace = {};
       try {
-        recoverFromError(d, error.number(), FailurePlace::Elsewhere);
+        recoverFromError(d, error.number(), place);
       } catch (const Resume& resume) {
         at = resume;
       }

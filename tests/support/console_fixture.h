@@ -22,6 +22,10 @@ struct ConsoleRig {
   // One row of a page as text (code 0 as a blank, other codes below 32 as '.'), trailing blanks
   // trimmed.
   std::string rowText(int page, int row) const;
+  // Golden-row forms: the characters of columns from..to untrimmed (code 0 as a blank, other
+  // codes below 32 as '.'), and their attributes as runs of decimal values ("28x2 14x16").
+  std::string cells(int page, int row, int from = 1, int to = 80) const;
+  std::string attrRuns(int page, int row, int from = 1, int to = 80) const;
 };
 
 }  // namespace testing_support

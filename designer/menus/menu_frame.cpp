@@ -1,0 +1,138 @@
+#include "designer/menus/menu_frame.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+
+#include "console/screen_image_file.h"
+
+namespace designer {
+namespace {
+
+bool skipped(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+
+int digitIn(char c, int base) {
+  int v = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
+          : (c >= 'A' && c <= 'F')                    ? c - 'A' + 10
+                                                      : 99;
+  return v < base ? v : -1;
+}
+
+double radixValue(std::string_view s, int base) {
+  double value = 0;
+  for (char c : s) {
+    int digit = digitIn(c, base);
+    if (digit < 0) break;
+    value = value * base + digit;
+  }
+  return value;  // no digit read: 0
+}
+
+}  // namespace
+
+double menuChoiceValue(std::string_view answer) {
+  std::string s;
+  for (char c : answer)
+    if (!skipped(c)) s.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+  std::string_view rest(s);
+  if (!rest.empty() && rest.front() == '&') {
+    rest.remove_prefix(1);
+    if (!rest.empty() && rest.front() == 'H') return radixValue(rest.substr(1), 16);
+    if (!rest.empty() && rest.front() == 'O') rest.remove_prefix(1);
+    return radixValue(rest, 8);
+  }
+  // Rebuild the number in a form strtod reads, stopping where BASIC stops.
+  std::string number;
+  std::size_t i = 0;
+  if (i < rest.size() && (rest[i] == '+' || rest[i] == '-')) number.push_back(rest[i++]);
+  bool point = false;
+  bool digits = false;
+  for (; i < rest.size(); ++i) {
+    char c = rest[i];
+    if (std::isdigit(static_cast<unsigned char>(c))) {
+      digits = true;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+    number.push_back(c);
+  }
+  if (!digits) return 0;
+  if (i < rest.size() && (rest[i] == 'E' || rest[i] == 'D')) {
+    std::string exponent = "E";
+    std::size_t j = i + 1;
+    if (j < rest.size() && (rest[j] == '+' || rest[j] == '-')) exponent.push_back(rest[j++]);
+    bool exponentDigits = false;
+    for (; j < rest.size() && std::isdigit(static_cast<unsigned char>(rest[j])); ++j) {
+      exponent.push_back(rest[j]);
+      exponentDigits = true;
+    }
+    if (exponentDigits) number += exponent;
+  }
+  double value = std::strtod(number.c_str(), nullptr);
+  return std::isfinite(value) ? value : 0;
+}
+
+double readMenuChoice(Designer& d) { return menuChoiceValue(d.keys.readKeyboard(2)); }
+
+int readChoice(Designer& d, int highest, const std::function<void()>& beforeReadAgain) {
+  for (;;) {
+    double value = readMenuChoice(d);
+    if (value == 0) return 0;
+    if (value >= 1 && value <= highest) return static_cast<int>(value);
+    d.con.beep();
+    d.con.beep();
+    if (beforeReadAgain) beforeReadAgain();
+  }
+}
+
+void disarmAllTraps(Designer& d) {
+  for (int n = 1; n <= console::kTrapCount; ++n) d.keys.disableTrap(n);
+}
+
+void drawBar(Designer& d, std::span<const BarItem> items) {
+  d.con.placeCursor(kStatusRow, 1, 0);
+  for (const BarItem& item : items) {
+    d.con.setColours(item.colour, colours::BarBackground);
+    d.con.printText(item.text);
+  }
+}
+
+std::string padded(std::string_view text, int width) {
+  std::string out(text);
+  if (static_cast<int>(out.size()) < width) out.resize(static_cast<std::size_t>(width), ' ');
+  return out;
+}
+
+void beginRow25Message(Designer& d) {
+  d.con.placeCursor(kStatusRow, 1, 0);
+  d.con.setColours(colours::ItemLabel, colours::BarBackground);
+}
+
+void showTempSaveMessage(Designer& d) {
+  beginRow25Message(d);
+  d.con.printText(padded("SAVING SCREEN TO TEMPORARY FILE..."));
+}
+
+void saveNotesPad(Designer& d) {
+  beginRow25Message(d);
+  d.con.printText(padded("SAVING NOTES..."));
+  console::saveImage(d.con, "SCRNOTES.BLD", d.s.page(), console::kImageBytes);
+}
+
+void showRestoreMessage(Designer& d) {
+  beginRow25Message(d);
+  d.con.printText(padded("LOADING PREVIOUS SCREEN..."));
+  d.s.savedLetter = d.s.letter();
+}
+
+void readCellUnderCursor(Designer& d) {
+  EditSession& s = d.s;
+  s.cellChar = d.con.readCellChar(s.row(), s.col());
+  s.cellAttr = d.con.readCellAttr(s.row(), s.col());
+  s.cellFg = s.cellAttr % 16 + (s.cellAttr > 127 ? console::colour::Blink : 0);
+  s.cellBg = (s.cellAttr / 16) % 8;
+}
+
+}  // namespace designer

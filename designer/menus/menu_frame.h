@@ -1,0 +1,59 @@
+// What every menu shares: the answer read from two keys and its numeric value, the answer
+// protocol, the bar drawn from a table of items, the row-25 messages, the notes save and the
+// cell under the cursor.
+#pragma once
+
+#include <functional>
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "designer/designer.h"
+#include "designer/layout.h"
+
+namespace designer {
+
+// The numeric value of a menu answer, read from the left as BASIC reads a number: blanks, tabs
+// and line feeds skipped anywhere, letters upper-cased, a sign, digits with one decimal point,
+// an "E"/"D" exponent, a closing "%", "#" or "!", "&H" hexadecimal and "&"/"&O" octal. No
+// digit read gives 0.
+double menuChoiceValue(std::string_view answer);
+
+// Reads two characters (function keys give their soft-key text) and gives their value.
+double readMenuChoice(Designer& d);
+
+// The answer protocol: 0 aborts (returns 0); a value outside 1..highest gives two beeps, then
+// beforeReadAgain (if any), and is read again; otherwise returns the choice.
+int readChoice(Designer& d, int highest, const std::function<void()>& beforeReadAgain = {});
+
+// Switches key traps 1 to 14 off: the function keys then type their numbers.
+void disarmAllTraps(Designer& d);
+
+// One piece of a menu bar: its text and its character colour, on the bar's black background.
+struct BarItem {
+  std::string_view text;
+  int colour;
+};
+constexpr int barLength(std::initializer_list<BarItem> items) {
+  int n = 0;
+  for (const BarItem& item : items) n += static_cast<int>(item.text.size());
+  return n;
+}
+// Writes the items one after another on row 25 from column 1, cursor hidden.
+void drawBar(Designer& d, std::span<const BarItem> items);
+
+// text followed by blanks to width characters.
+std::string padded(std::string_view text, int width = kBarLength);
+
+// Cursor to (25,1), hidden, colours yellow on black; writes nothing.
+void beginRow25Message(Designer& d);
+void showTempSaveMessage(Designer& d);
+// Row 25 says so, and rows 1 to 24 of the current page go to "SCRNOTES.BLD".
+void saveNotesPad(Designer& d);
+// Row 25 says so, and savedLetter := the current slot's letter.
+void showRestoreMessage(Designer& d);
+// cellChar, cellAttr, cellFg, cellBg from the cell at the current slot's cursor.
+void readCellUnderCursor(Designer& d);
+
+}  // namespace designer
