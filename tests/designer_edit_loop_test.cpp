@@ -133,11 +133,10 @@ TEST_F(EditLoopTest, SpareKeysBeepTwiceAndKeysTypedMeanwhileAreLost) {
   EXPECT_EQ(rig.rowText(0, 25).substr(0, 16), "CURRENT SCREEN=A");
 }
 
-TEST_F(EditLoopTest, MenusNotYetAvailableBeepTwice) {
-  for (const char* key : {"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9"})
-    rig.platform.press(key);
+TEST_F(EditLoopTest, EachSpareKeyBeepsTwice) {
+  for (const char* key : {"F6", "F7", "F8", "F9"}) rig.platform.press(key);
   rig.run();
-  EXPECT_EQ(rig.platform.tones().size(), 18u);
+  EXPECT_EQ(rig.platform.tones().size(), 8u);
   EXPECT_FALSE(rig.exitCode);
 }
 

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <functional>
-#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -35,7 +34,7 @@ struct BarItem {
   std::string_view text;
   int colour;
 };
-constexpr int barLength(std::initializer_list<BarItem> items) {
+constexpr int barLength(std::span<const BarItem> items) {
   int n = 0;
   for (const BarItem& item : items) n += static_cast<int>(item.text.size());
   return n;
