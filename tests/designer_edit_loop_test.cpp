@@ -179,7 +179,8 @@ TEST(EditLoopRobustness, RandomKeysKeepTheInvariants) {
   static const char* const kNames[] = {
       "Up",     "Down", "Left", "Right", "KP8",  "Home", "End",       "PgUp",
       "PgDn",   "Ins",  "Del",  "Enter", "Tab",  "Esc",  "Backspace", "S-Tab",
-      "C-Home", "M-=",  "F6",   "F9",    "S-F3", "C-F7", "Break"};
+      "C-Home", "M-=",  "F6",   "F9",    "S-F3", "C-F7", "Break", "F1",
+      "F2",     "F4",   "F1",   "F2",    "F4"};
   std::uint32_t seed = 12345;
   auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 8; };
   for (int run = 0; run < 20; ++run) {

@@ -101,7 +101,7 @@ start 100 30 "$vidpad"
 wait_for "PRESS ANY KEY TO CONTINUE..."
 full=$(screen)
 line=$(grep -n -F "PRESS ANY KEY" <<<"$full" | cut -d: -f1)
-(( line > 25 || line < 30 )) || fail "prompt row at $line"
+(( line == 27 )) || fail "prompt row at $line, expected 27 (the page centred from row 3)"
 prompt=$(sed -n "${line}p" <<<"$full")
 [[ "$prompt" == " "*"PRESS ANY KEY"* ]] || fail "page not inside a frame: '$prompt'"
 # The page is centred (from terminal cell (3,11)) inside a frame drawn in the border colour,
