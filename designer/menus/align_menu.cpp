@@ -76,8 +76,7 @@ void alignMenu(Designer& d) {
   }
   const std::optional<int> blank = firstBlank(row);
   if (!blank) {
-    d.con.beep();
-    d.con.beep();
+    beeps(d, 2);
     continueAt(d, Entry::RestartEditing);
   }
   const std::uint8_t padAttr = row.attrs[static_cast<std::size_t>(*blank - 1)];
@@ -86,7 +85,7 @@ void alignMenu(Designer& d) {
   if (choice == 0) continueAt(d, Entry::RestartEditing);
 
   const AlignResult result = alignRow(row, static_cast<Alignment>(choice), padAttr);
-  if (result.outcome == AlignResult::Outcome::OneSpareBlank) d.con.beep();
+  if (result.outcome == AlignResult::Outcome::OneSpareBlank) beeps(d, 1);
   if (result.outcome == AlignResult::Outcome::Moved) {
     // Direct cell access: codes below 32 stay glyphs and (24,80) never scrolls the page.
     const int base = d.s.page() + console::cellOffset(r, 1);

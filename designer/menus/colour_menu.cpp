@@ -75,8 +75,7 @@ void colourMenu(Designer& d) {
       continueAt(d, Entry::RestartEditing);
     }
     if (background && answer == kGrey) {
-      d.con.beep();
-      d.con.beep();
+      beeps(d, 2);
       continue;
     }
     // A refused colour stays set until the next answer replaces it or F10 restores the entry
@@ -87,7 +86,7 @@ void colourMenu(Designer& d) {
     s.drawFg = chosen.fg;
     s.drawBg = chosen.bg;
     if (!makesCharactersInvisible(chosen)) continueAt(d, Entry::RestartEditing);
-    for (int i = 0; i < 3; ++i) d.con.beep();
+    beeps(d, 3);
   }
 }
 

@@ -81,10 +81,13 @@ int readChoice(Designer& d, int highest, const std::function<void()>& beforeRead
     double value = readMenuChoice(d);
     if (value == 0) return 0;
     if (value >= 1 && value <= highest) return static_cast<int>(value);
-    d.con.beep();
-    d.con.beep();
+    beeps(d, 2);
     if (beforeReadAgain) beforeReadAgain();
   }
+}
+
+void beeps(Designer& d, int count) {
+  for (int i = 0; i < count; ++i) d.con.beep();
 }
 
 void disarmAllTraps(Designer& d) {

@@ -26,6 +26,10 @@ double readMenuChoice(Designer& d);
 // beforeReadAgain (if any), and is read again; otherwise returns the choice.
 int readChoice(Designer& d, int highest, const std::function<void()>& beforeReadAgain = {});
 
+// The refusal sounds: two beeps for an answer not offered, three for invisible colours, one
+// for a row with a single spare blank.
+void beeps(Designer& d, int count);
+
 // Switches key traps 1 to 14 off: the function keys then type their numbers.
 void disarmAllTraps(Designer& d);
 
