@@ -14,16 +14,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/terminal/key_table.h"
-
-namespace console {
-// Failing comparisons show keys by name as well as by code.
-void PrintTo(const KeyEvent& e, std::ostream* os) {
-  *os << platform::keys::keyName(e) << " {" << int{e.charCode} << "," << int{e.scanCode}
-      << ",trap " << static_cast<int>(e.trapKey) << (e.breakKey ? ",break" : "") << "}";
-}
-}  // namespace console
-
 namespace {
 
 using namespace std::string_view_literals;
