@@ -22,7 +22,12 @@ HeadlessPlatform& HeadlessPlatform::key(const KeyEvent& k, When when, Micros at)
     when = When::AtTime;
     at = pauseUntil_;
   }
-  script_.push_back({k, when, at});
+  script_.push_back({k, when, at, {}});
+  return *this;
+}
+
+HeadlessPlatform& HeadlessPlatform::call(std::function<void()> action) {
+  script_.push_back({{}, When::OnWait, 0, std::move(action)});
   return *this;
 }
 
@@ -46,7 +51,15 @@ void HeadlessPlatform::present(const console::Frame& frame) {
 }
 
 bool HeadlessPlatform::ready(const Scripted& s) const {
-  return s.when == When::Now || (s.when == When::AtTime && s.at <= now_);
+  return !s.action && (s.when == When::Now || (s.when == When::AtTime && s.at <= now_));
+}
+
+void HeadlessPlatform::runCalls() {
+  while (!script_.empty() && script_.front().action) {
+    const std::function<void()> action = std::move(script_.front().action);
+    script_.pop_front();
+    action();
+  }
 }
 
 void HeadlessPlatform::fetchKeys(std::vector<KeyEvent>& out, Micros waitUntil) {
@@ -59,6 +72,10 @@ void HeadlessPlatform::fetchKeys(std::vector<KeyEvent>& out, Micros waitUntil) {
     return out.size() > before;
   };
   if (takeReady() || waitUntil <= now_) return;
+  if (waitUntil == console::kForever) {
+    runCalls();
+    if (takeReady()) return;
+  }
   // The program waits: let the clock run to the next key or the deadline.
   if (script_.empty()) {
     if (waitUntil == console::kForever) throw ScriptEnded{};

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,9 @@ class HeadlessPlatform final : public console::Platform {
   // "M-F1", "Up", "KP8" (keypad 8 with Num Lock on), "Home", "Ins", "Del", "S-Tab", "C-Home",
   // "C-PgDn", "C-Left", "M-a", "M-=", "Enter", "Tab", "Esc", "Backspace", "Break", ...
   HeadlessPlatform& press(std::string_view name, When when = When::OnWait);
+  // Runs action when the program next waits for a key, once the keys scripted before it have
+  // arrived: a test sets up the page or the record between two keys, as if the user had.
+  HeadlessPlatform& call(std::function<void()> action);
   // Lets the clock run on this far before the next scripted key arrives.
   HeadlessPlatform& pause(console::Micros duration);
   std::size_t keysLeft() const { return script_.size(); }
@@ -65,8 +69,10 @@ class HeadlessPlatform final : public console::Platform {
     console::KeyEvent key;
     When when;
     console::Micros at;
+    std::function<void()> action;  // a call in place of a key
   };
   bool ready(const Scripted& s) const;
+  void runCalls();
 
   PosixFileStore files_;
   std::deque<Scripted> script_;
