@@ -11,7 +11,8 @@ using testing_support::DesignerRig;
 namespace {
 
 constexpr const char* kLetters = "ABCDEFGHIJKLMNOPQRSTUVWX";
-constexpr const char* kStatus = "CURRENT SCREEN=A      F1=SCREEN  F2=COLOR  F3=FILE  F4=ALIGN  F5=HELP  F10=QUIT";
+constexpr const char* kStatus =
+    "CURRENT SCREEN=A      F1=SCREEN  F2=COLOR  F3=FILE  F4=ALIGN  F5=HELP  F10=QUIT";
 
 // The designer editing slot A, whose page holds a drawing once editing has started: row r has
 // its letter ('A' + r - 1) in column 1 and the last digit of the column number in columns 2 to
@@ -21,7 +22,8 @@ struct EditingKeys {
     rig.startEditing();
     rig.platform.call([this] {
       for (int r = 1; r <= 24; ++r)
-        for (int c = 1; c <= 80; ++c) store(r, c, c == 1 ? 'A' + r - 1 : '0' + c % 10, c <= 40 ? 30 : 79);
+        for (int c = 1; c <= 80; ++c)
+          store(r, c, c == 1 ? 'A' + r - 1 : '0' + c % 10, c <= 40 ? 30 : 79);
     });
   }
   void store(int row, int col, int ch, int attr) {
