@@ -299,4 +299,41 @@ TEST(EditingKeys, PageKeysKeepTheTypeAheadAndRearmTheTraps) {
   EXPECT_EQ(k.cursor(), std::make_pair(6, 6));
 }
 
+// Any mix of editing keys, cursor keys and typing, some arriving while a key is at work: the
+// cursor stays in the drawing, row 25 is never written, and only Alt-= sounds.
+TEST(EditingKeys, RandomKeysKeepTheInvariants) {
+  static const char* const kNames[] = {
+      "Del",   "Ins",    "M-d",    "M-i",   "Home", "End",  "PgUp",      "PgDn", "C-Home",
+      "C-End", "C-PgUp", "C-PgDn", "S-Tab", "M-c",  "M-e",  "M-h",       "M-v",  "M-=",
+      "Up",    "Down",   "Left",   "Right", "Enter", "Tab", "Backspace", "Esc",  "M-x"};
+  std::uint32_t seed = 2024;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+  for (int run = 0; run < 20; ++run) {
+    EditingKeys k;
+    int pickUps = 0;
+    for (int i = 0; i < 300; ++i) {
+      using When = HeadlessPlatform::When;
+      const When when = next() % 4 == 0 ? When::Now : When::OnWait;
+      if (next() % 3 == 0) {
+        const auto code = static_cast<std::uint8_t>(32 + next() % 224);
+        k.rig.platform.key(console::ordinaryKey(code), when);
+        continue;
+      }
+      const char* name = kNames[next() % std::size(kNames)];
+      if (std::string_view(name) == "M-=") ++pickUps;
+      k.rig.platform.press(name, when);
+    }
+    k.rig.run();
+    ASSERT_GE(k.rig.d.s.row(), 1);
+    ASSERT_LE(k.rig.d.s.row(), 24);
+    ASSERT_GE(k.rig.d.s.col(), 1);
+    ASSERT_LE(k.rig.d.s.col(), 80);
+    ASSERT_EQ(k.rig.rowText(0, 25), kStatus) << "run " << run;
+    ASSERT_EQ(k.rig.attrRuns(0, 25), "4x15 12x7 14x49 15x9") << "run " << run;
+    ASSERT_LE(k.rig.platform.tones().size(), 2u * static_cast<std::size_t>(pickUps));
+    for (const auto& tone : k.rig.platform.tones())
+      ASSERT_TRUE(tone.frequencyHz == 1046 || tone.frequencyHz == 523);
+  }
+}
+
 }  // namespace
