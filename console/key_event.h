@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 
 namespace console {
 
@@ -47,5 +48,9 @@ constexpr KeyEvent extendedKey(std::uint8_t scanCode, TrapKey trap = TrapKey::No
   return KeyEvent{0, scanCode, trap, false};
 }
 constexpr KeyEvent breakKeyEvent() { return KeyEvent{0, 0, TrapKey::None, true}; }
+
+// Writes the key's name from the PC keyboard table ("F2", "S-Tab", "M-d"), so that a failing
+// comparison of keys reads as keys (pc_keyboard.cpp).
+std::ostream& operator<<(std::ostream& os, const KeyEvent& event);
 
 }  // namespace console

@@ -14,16 +14,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/terminal/key_table.h"
-
-namespace console {
-// Failing comparisons show keys by name as well as by code.
-void PrintTo(const KeyEvent& e, std::ostream* os) {
-  *os << platform::keys::keyName(e) << " {" << int{e.charCode} << "," << int{e.scanCode}
-      << ",trap " << static_cast<int>(e.trapKey) << (e.breakKey ? ",break" : "") << "}";
-}
-}  // namespace console
-
 namespace {
 
 using namespace std::string_view_literals;
@@ -202,37 +192,118 @@ std::string parseHex(const std::string& text) {
   return bytes;
 }
 
+struct CaptureRow {
+  std::string setup, term, key, bytes;  // bytes as hex pairs; "-" when nothing arrives
+  std::string where() const { return setup + " / " + key + " [" + bytes + "]"; }
+};
+
+const std::vector<CaptureRow>& captureRows() {
+  static const std::vector<CaptureRow> rows = [] {
+    std::vector<CaptureRow> out;
+    std::ifstream file(TEST_DATA_DIR "/terminal-keys.tsv");
+    std::string line;
+    while (std::getline(file, line)) {
+      if (line.empty() || line[0] == '#') continue;
+      std::vector<std::string> cols;
+      std::istringstream fields(line);
+      for (std::string col; std::getline(fields, col, '\t');) cols.push_back(col);
+      cols.resize(4);
+      out.push_back({cols[0], cols[1], cols[2], cols[3]});
+    }
+    return out;
+  }();
+  return rows;
+}
+
 TEST(KeyDecoder, EveryCapturedKeyDecodes) {
-  std::ifstream file(TEST_DATA_DIR "/terminal-keys.tsv");
-  ASSERT_TRUE(file) << "cannot read terminal-keys.tsv";
+  ASSERT_GT(captureRows().size(), 600u) << "cannot read terminal-keys.tsv";
   std::vector<bool> used(captureExpectations().size());
-  int rows = 0;
-  std::string line;
-  while (std::getline(file, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::vector<std::string> cols;
-    std::istringstream fields(line);
-    for (std::string col; std::getline(fields, col, '\t');) cols.push_back(col);
-    ASSERT_EQ(cols.size(), 4u) << line;
-    const std::string row = cols[0] + " / " + cols[2] + " [" + cols[3] + "]";
-    ++rows;
-    if (cols[3] == "-") continue;  // nothing arrives: no event, nothing to decode
-    const Expectation* e = expectationFor(cols[0], cols[2]);
+  for (const CaptureRow& row : captureRows()) {
+    ASSERT_FALSE(row.bytes.empty()) << row.where() << ": not four columns";
+    if (row.bytes == "-") continue;  // nothing arrives: no event, nothing to decode
+    const Expectation* e = expectationFor(row.setup, row.key);
     if (e == nullptr) {
-      ADD_FAILURE() << row << ": no expectation for this key";
+      ADD_FAILURE() << row.where() << ": no expectation for this key";
       continue;
     }
     used[static_cast<std::size_t>(e - captureExpectations().data())] = true;
-    const std::string bytes = parseHex(cols[3]);
-    EXPECT_EQ(decode(bytes), e->events) << row << " " << e->why;
-    EXPECT_EQ(decode(bytes, 1), e->events) << row << " fed byte by byte";
+    const std::string bytes = parseHex(row.bytes);
+    EXPECT_EQ(decode(bytes), e->events) << row.where() << " " << e->why;
+    EXPECT_EQ(decode(bytes, 1), e->events) << row.where() << " fed byte by byte";
   }
-  EXPECT_GT(rows, 600);
   for (std::size_t i = 0; i < used.size(); ++i) {
     const Expectation& e = captureExpectations()[i];
     EXPECT_TRUE(used[i] || e.events.empty())
         << "expectation matches no row: " << e.setups << " / " << e.key;
   }
+}
+
+// The designer's eighteen editing keys from every captured terminal: each arrives as its
+// two-byte code, except where a terminal cannot send it. Those gaps are listed here with what
+// the README tells users to do instead; a gap that closes, or a key that goes missing from a
+// terminal without a gap to say so, fails.
+TEST(KeyDecoder, EveryEditingKeyReachesTheDesigner) {
+  struct EditingKey {
+    std::string_view name;  // as the capture names it
+    int scan;
+  };
+  constexpr EditingKey kEditingKeys[] = {
+      {"Del", 83},        {"Alt+D", 32},      {"Ins", 82},        {"Alt+I", 23},
+      {"Home", 71},       {"End", 79},        {"PgUp", 73},       {"PgDn", 81},
+      {"Ctrl+Home", 119}, {"Ctrl+End", 117},  {"Ctrl+PgUp", 132}, {"Ctrl+PgDn", 118},
+      {"Shift+Tab", 15},  {"Alt+C", 46},      {"Alt+E", 18},      {"Alt+H", 35},
+      {"Alt+V", 47},      {"Alt+=", 131},
+  };
+  constexpr std::string_view kAltLetters = "Alt+D,Alt+E,Alt+H,Alt+I,Alt+V,Alt+=";
+  struct Gap {
+    std::string_view setups, keys, why;
+  };
+  const Gap kGaps[] = {
+      {"xterm", kAltLetters,
+       "xterm's own default, 8-bit Alt, gives text code page 437 has (\"ä\"); VIDPAD turns on "
+       "Alt as an ESC prefix (ESC[?1036h) at start, which makes xterm send the xterm-app bytes"},
+      {kBehindTmux, kAltLetters,
+       "tmux does not pass ESC[?1036h on to the outer xterm: the README says to set "
+       "xterm's metaSendsEscape"},
+      {"linux", "Ctrl+Home,Ctrl+End,Ctrl+PgUp,Ctrl+PgDn",
+       "the console sends the plain keys' bytes: the README gives a keymap for loadkeys"},
+      {"linux", "Alt+E,Alt+H,Alt+I,Alt+V",
+       "not in the capture; the console sends ESC + letter for Alt, as its Alt+C and Alt+D rows "
+       "show, and decodeAlt reads those"},
+  };
+  auto gapFor = [&](std::string_view setup, std::string_view key) -> const Gap* {
+    for (const Gap& gap : kGaps)
+      if (listed(gap.setups, setup) && listed(gap.keys, key)) return &gap;
+    return nullptr;
+  };
+  std::vector<std::string> setups;
+  for (const CaptureRow& row : captureRows())
+    if (std::find(setups.begin(), setups.end(), row.setup) == setups.end())
+      setups.push_back(row.setup);
+  for (const std::string& setup : setups) {
+    for (const EditingKey& key : kEditingKeys) {
+      const Gap* gap = gapFor(setup, key.name);
+      const auto row = std::find_if(captureRows().begin(), captureRows().end(), [&](auto& r) {
+        return r.setup == setup && r.key == key.name;
+      });
+      if (row == captureRows().end()) {
+        EXPECT_NE(gap, nullptr) << setup << " / " << key.name << ": not captured, and no gap";
+        continue;
+      }
+      const Events got = decode(parseHex(row->bytes));
+      const Events wanted = {ext(key.scan)};
+      if (gap == nullptr) {
+        EXPECT_EQ(got, wanted) << row->where();
+      } else {
+        EXPECT_NE(got, wanted) << row->where() << ": arrives now; drop the gap (" << gap->why
+                               << ")";
+      }
+    }
+  }
+  // What the decoder makes of the bytes the gaps stand for.
+  EXPECT_EQ(decode("\x1b" "e\x1b" "h\x1b" "i\x1b" "v"),
+            (Events{ext(18), ext(35), ext(23), ext(47)}));
+  EXPECT_EQ(decode("\x1b" "d\x1b="), (Events{ext(32), ext(131)}));  // xterm with ESC[?1036h
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,10 +41,13 @@ class HeadlessPlatform final : public console::Platform {
   HeadlessPlatform& key(const console::KeyEvent& key, When when = When::OnWait,
                         console::Micros at = 0);
   HeadlessPlatform& type(std::string_view text, When when = When::OnWait);
-  // Keys by name: "F1".."F10", "S-F1", "Up", "Down", "Left", "Right", "Home", "End", "PgUp",
-  // "PgDn", "Ins", "Del", "Enter", "Tab", "Esc", "Backspace", "S-Tab", "C-Home", "C-End",
-  // "C-PgUp", "C-PgDn", "M-a".."M-z", "M-=", "Break", "KP8" (keypad 8 with Num Lock on).
+  // A key by its name in the PC keyboard table (console/pc_keyboard.h): "F1", "S-F1", "C-F1",
+  // "M-F1", "Up", "KP8" (keypad 8 with Num Lock on), "Home", "Ins", "Del", "S-Tab", "C-Home",
+  // "C-PgDn", "C-Left", "M-a", "M-=", "Enter", "Tab", "Esc", "Backspace", "Break", ...
   HeadlessPlatform& press(std::string_view name, When when = When::OnWait);
+  // Runs action when the program next waits for a key, once the keys scripted before it have
+  // arrived: a test sets up the page or the record between two keys, as if the user had.
+  HeadlessPlatform& call(std::function<void()> action);
   // Lets the clock run on this far before the next scripted key arrives.
   HeadlessPlatform& pause(console::Micros duration);
   std::size_t keysLeft() const { return script_.size(); }
@@ -65,8 +69,10 @@ class HeadlessPlatform final : public console::Platform {
     console::KeyEvent key;
     When when;
     console::Micros at;
+    std::function<void()> action;  // a call in place of a key
   };
   bool ready(const Scripted& s) const;
+  void runCalls();
 
   PosixFileStore files_;
   std::deque<Scripted> script_;
@@ -77,7 +83,7 @@ class HeadlessPlatform final : public console::Platform {
   std::vector<RecordedTone> tones_;
 };
 
-// A key event by the names HeadlessPlatform::press takes.
+// A key event by the names HeadlessPlatform::press takes; an unknown name throws.
 console::KeyEvent namedKey(std::string_view name);
 
 }  // namespace platform

@@ -2,7 +2,7 @@
 // sequences (xterm, kitty's keyboard protocol, the Linux console). Each decoding step looks at
 // the bytes at the front and says: a key (so many bytes, maybe no event), need more bytes, or
 // not mine (let the next rule try). Sequences are folded to a canonical key and modifiers and
-// looked up in key_table; nothing here knows PC codes.
+// looked up in key_table and the PC keyboard table; nothing here knows PC codes.
 #include "platform/terminal/key_decoder.h"
 
 #include <algorithm>
@@ -56,7 +56,7 @@ void emitSequence(Intro intro, std::uint32_t number, char final, unsigned mods, 
 // its code page 437 code (so drawing characters can be typed and pasted), or nothing.
 void emitText(char32_t cp, Events& out) {
   if (cp < 0x80) {
-    emit(keys::pcCharKey(cp, 0), out);
+    emit(keys::charKey(cp, 0), out);
   } else if (auto code = cp437FromUnicode(cp)) {
     out.push_back(console::ordinaryKey(*code, 0));
   }
@@ -83,12 +83,12 @@ std::optional<KeyEvent> controlKey(std::uint8_t b) {
     case 0x7F: return keys::pcKey(Key::Backspace, 0);
     // Ctrl+Space, Ctrl+@ and Ctrl+2 all send NUL (as does Break on the Linux console): the
     // PC's Ctrl+2 code, not Break, so that a stray Ctrl+Space cannot stop a program.
-    case 0x00: return keys::pcCharKey('2', mod::Ctrl);
-    case 0x1C: return keys::pcCharKey('\\', mod::Ctrl);
-    case 0x1D: return keys::pcCharKey(']', mod::Ctrl);
-    case 0x1E: return keys::pcCharKey('6', mod::Ctrl);
-    case 0x1F: return keys::pcCharKey('-', mod::Ctrl);
-    default: return keys::pcCharKey(U'a' + b - 1, mod::Ctrl);  // 8 is Ctrl+H: Backspace sends DEL
+    case 0x00: return keys::charKey('2', mod::Ctrl);
+    case 0x1C: return keys::charKey('\\', mod::Ctrl);
+    case 0x1D: return keys::charKey(']', mod::Ctrl);
+    case 0x1E: return keys::charKey('6', mod::Ctrl);
+    case 0x1F: return keys::charKey('-', mod::Ctrl);
+    default: return keys::charKey(U'a' + b - 1, mod::Ctrl);  // 8 is Ctrl+H: Backspace sends DEL
   }
 }
 
@@ -123,7 +123,7 @@ Step decodeUtf8(Bytes in, const Context& ctx, Events& out) {
   }
   if (cp >= 0x80 && cp < 0xA0) return consumed(length);  // C1 controls
   if (!ctx.pasting && isEightBitAltLetter(cp)) {
-    emit(keys::pcCharKey(cp - 0x80, mod::Alt), out);
+    emit(keys::charKey(cp - 0x80, mod::Alt), out);
   } else {
     emitText(cp, out);
   }
@@ -186,7 +186,7 @@ void emitCharKey(char32_t cp, unsigned mods, Events& out) {
   }
   if (!command)
     cp = keys::shiftedChar(cp, (mods & mod::Shift) != 0, (mods & mod::CapsLock) != 0);
-  emit(keys::pcCharKey(cp, mods), out);
+  emit(keys::charKey(cp, mods), out);
 }
 
 // kitty's CSI code ; mods[:event] ; text u.
@@ -270,7 +270,7 @@ Step decodeSs3(Bytes in, const Context& ctx, Events& out) {
 // ESC and the byte after it as Alt+key.
 Step decodeAlt(std::uint8_t next, Events& out) {
   if (next >= 0x20 && next < 0x7F) {
-    emit(keys::pcCharKey(next, mod::Alt), out);
+    emit(keys::charKey(next, mod::Alt), out);
     return consumed(2);
   }
   switch (next) {
@@ -310,7 +310,7 @@ Step decodeOne(Bytes in, const Context& ctx, Events& out) {
     return consumed(1);
   }
   if (b < 0x80) {
-    emit(keys::pcCharKey(b, 0), out);
+    emit(keys::charKey(b, 0), out);
     return consumed(1);
   }
   return decodeUtf8(in, ctx, out);
