@@ -20,7 +20,6 @@
 #include "tests/support/temp_dir.h"
 
 using converter::basicProgram;
-using converter::dataLines;
 using converter::runPagedata;
 using converter::screenFromFile;
 using platform::FileStep;
@@ -79,6 +78,11 @@ TEST(PagedataProgram, DataLineLongerThan255IsSplitInTwo) {
     std::string s;
     for (auto x : v) s += (s.empty() ? "" : ",") + std::to_string(x);
     return s;
+  };
+  auto dataLines = [](int number, std::span<const std::uint8_t> v) {
+    converter::ProgramLines lines(number, 10);
+    converter::addDataLine(lines, v);
+    return lines.text();
   };
   const auto fits = values(44, 0);  // exactly 255 characters
   const auto over = values(44, 1);  // 256
