@@ -135,7 +135,22 @@ PrintProgram printProgram(ScreenSpan screen, const ProgramOptions& options) {
   if (options.page == 0 || options.wait) lines.add("KEY OFF");
   lines.add(colour(cleared) + " : CLS");
 
+  // The codes PRINT would act on are poked, in the place of a blank printed in their colour; a
+  // place left blank by the clearing needs no blank printed.
   std::vector<std::string> pokes;
+  auto poke = [&](std::size_t at, std::uint8_t value) {
+    pokes.push_back("POKE " + std::to_string(at) + "," + std::to_string(value));
+  };
+  for (int row = 1; row <= kRows; ++row)
+    for (int col = 1; col <= kColumns; ++col)
+      if (!printsAsGlyph(cellAt(row, col).code) && !(row == kRows && col == kColumns)) {
+        poke(cellOffset(row, col), cellAt(row, col).code);
+        result.poked.push_back({row, col});
+      }
+  auto isSkipped = [&](Cell cell) {
+    return isCleared(cell) || (!printsAsGlyph(cell.code) && cell.attribute == cleared);
+  };
+
   std::uint8_t current = cleared;
   for (int row = 1; row <= kRows; ++row) {
     // The last cell of row 24 is never printed: the cursor would pass the end and scroll.
@@ -143,19 +158,19 @@ PrintProgram printProgram(ScreenSpan screen, const ProgramOptions& options) {
     std::vector<std::string> statements;  // the row's, on a line of its own
     int col = 1;
     while (col <= lastCol) {
-      if (isCleared(cellAt(row, col))) {
+      if (isSkipped(cellAt(row, col))) {
         ++col;
         continue;
       }
       // A stretch from col: drawn cells, with short gaps of cleared cells taken along.
       int end = col;
       for (int next = col + 1; next <= lastCol; ++next) {
-        if (!isCleared(cellAt(row, next))) {
+        if (!isSkipped(cellAt(row, next))) {
           end = next;
           continue;
         }
         int gapEnd = next;
-        while (gapEnd <= lastCol && isCleared(cellAt(row, gapEnd))) ++gapEnd;
+        while (gapEnd <= lastCol && isSkipped(cellAt(row, gapEnd))) ++gapEnd;
         if (gapEnd > lastCol || gapEnd - next > kShortGap || cellAt(row, end).attribute != cleared)
           break;
         next = gapEnd - 1;
@@ -167,22 +182,17 @@ PrintProgram printProgram(ScreenSpan screen, const ProgramOptions& options) {
         current = attribute;
         PrintItems items;
         while (at <= end && cellAt(row, at).attribute == attribute) {
-          std::uint8_t code = cellAt(row, at).code;
-          if (!printsAsGlyph(code)) {
-            // A blank holds the place; the code is poked in after.
-            pokes.push_back("POKE " + std::to_string(cellOffset(row, at)) + "," +
-                            std::to_string(code));
-            result.poked.push_back({row, at});
-            code = kBlank;
-          }
-          std::size_t count = 1;
-          while (at + static_cast<int>(count) <= end) {
-            const Cell next = cellAt(row, at + static_cast<int>(count));
-            if (next.attribute != attribute || next.code != code) break;
+          auto shown = [&](int c) {
+            const std::uint8_t code = cellAt(row, c).code;
+            return printsAsGlyph(code) ? code : kBlank;
+          };
+          const std::uint8_t code = shown(at);
+          int count = 1;
+          while (at + count <= end && cellAt(row, at + count).attribute == attribute &&
+                 shown(at + count) == code)
             ++count;
-          }
-          items.add(code, count);
-          at += static_cast<int>(count);
+          items.add(code, static_cast<std::size_t>(count));
+          at += count;
         }
         for (std::string& statement : items.statements()) statements.push_back(std::move(statement));
       }
@@ -193,10 +203,8 @@ PrintProgram printProgram(ScreenSpan screen, const ProgramOptions& options) {
   const Cell last = cellAt(kRows, kColumns);
   if (!isCleared(last)) {
     const std::size_t at = cellOffset(kRows, kColumns);
-    if (last.code != kBlank)
-      pokes.push_back("POKE " + std::to_string(at) + "," + std::to_string(last.code));
-    if (last.attribute != cleared)
-      pokes.push_back("POKE " + std::to_string(at + 1) + "," + std::to_string(last.attribute));
+    if (last.code != kBlank) poke(at, last.code);
+    if (last.attribute != cleared) poke(at + 1, last.attribute);
     result.poked.push_back({kRows, kColumns});
   }
   if (!pokes.empty()) {

@@ -38,10 +38,9 @@ int ProgramLines::add(std::string_view body, std::string_view ending) {
 
 int ProgramLines::addBetween(std::string_view body, std::string_view ending) {
   if (step_ < 2)
-    throw ProgramRefused("a step of " + std::to_string(step_) +
-                         " leaves no line number for the second half of line " +
-                         std::to_string(last_) + ", which is too long for one line;" +
-                         " give a step of 2 or more");
+    throw ProgramRefused("line " + std::to_string(last_) +
+                         " is too long for one line and needs a number between it and the next;" +
+                         " give a --step of 2 or more");
   const int number = last_ + step_ / 2;
   append(number, body, ending);
   return number;
@@ -52,7 +51,7 @@ std::string ProgramLines::finish() {
     throw ProgramRefused("the program's lines would run from " + std::to_string(first_) +
                          " to " + std::to_string(highest_) + ", past " +
                          std::to_string(kMaxLineNumber) +
-                         ", the highest line number; give a lower start or a smaller step");
+                         ", the highest line number; give a lower --start or a smaller --step");
   std::string text = std::move(text_);
   text += '\x1a';
   return text;
