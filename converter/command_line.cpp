@@ -160,7 +160,7 @@ FORMS
              needs NAME.BLD in the folder it runs in, and only takes a file
              whose header says 3840 bytes.
     compact  The bytes packed into DATA strings of plain characters, decoded
-             by a few lines: a typical screen in well under 1 KB.
+             by a few lines: a designed screen in about 1 KB.
     print    COLOR, LOCATE and PRINT statements to read and edit. The cells
              that PRINT cannot draw (codes it acts on, such as 7 or 13, and
              the last cell of row 24) are poked after, and a warning on
@@ -181,9 +181,10 @@ OPTIONS
     --          End of the options: the next argument is NAME even when it
                 starts with -.
 
-    The programs use the variables L, A, K$ (data), A$, C, D, I, J, K, N, V
-    (compact). The data form reads the first DATA lines of the program it
-    is in; to merge into a program with DATA of its own, use compact.
+    The programs use the variables L and A (data), A$, C, D, I, J, K, L, N
+    and V (compact), and K$ for the key. The data form reads the first DATA
+    lines of the program it is in; to merge into a program with DATA of its
+    own, use compact, which finds its own.
 
 EXIT STATUS
     0   the program was written.

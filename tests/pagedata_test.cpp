@@ -42,7 +42,7 @@ std::vector<std::uint8_t> bytesOf(std::string_view text) { return {text.begin(),
 
 TEST(PagedataProgram, MatchesTheGoldenPrograms) {
   // The golden programs are the ones the interpreter round trip runs (tests/e2e).
-  for (const char* name : {"CODES", "ATTRS", "BLANKS", "BOX"}) {
+  for (const char* name : {"CODES", "ATTRS", "BLANKS", "BOX", "FORM"}) {
     auto screen = screenFromFile(dataFile(std::string(name) + ".BLD"));
     EXPECT_EQ(basicProgram(screen), asText(dataFile(std::string(name) + ".BAS"))) << name;
   }
