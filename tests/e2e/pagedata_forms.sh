@@ -16,6 +16,11 @@ command -v pcbasic >/dev/null || skip "pcbasic is not installed (apt-get install
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+screens="$work/screens"
+mkdir "$screens"
+cp "$data"/*.BLD "$screens/"
+# As slot B saves it: its header names page 1's offset, which BLOAD must not follow.
+{ head -c 4 "$data/FORM.BLD"; printf '\020'; tail -c +6 "$data/FORM.BLD"; } >"$screens/SLOTB.BLD"
 
 # basic FOLDER OUTPUT ARGS...: the interpreter on drive C: at FOLDER; its screen output goes to
 # OUTPUT. The settings it keeps go to a home of the folder's own.
@@ -35,7 +40,7 @@ dump='DEF SEG=\&HB800:BSAVE "DUMP.BIN",0,16384'
 # same_page DUMP PAGE SCREEN: page PAGE of the dump holds the screen's 3840 bytes.
 same_page() {
   cmp -s <(tail -c +$((8 + $2 * 4096)) "$1" | head -c 3840) \
-    <(tail -c +8 "$data/$3.BLD" | head -c 3840)
+    <(tail -c +8 "$screens/$3.BLD" | head -c 3840)
 }
 
 # check CASE SCREEN [OPTIONS...]: converts SCREEN with the options, runs the program with a dump
@@ -47,7 +52,7 @@ check() {
   for arg in "$@"; do [[ "$arg" == --no-wait ]] && wait=no; done
   for ((i = 1; i <= $#; i++)); do [[ "${!i}" == --page ]] && { j=$((i + 1)); page=${!j}; }; done
   mkdir -p "$dir"
-  cp "$data/$screen.BLD" "$dir/"
+  cp "$screens/$screen.BLD" "$dir/"
   (cd "$dir" && "$pagedata" "$@" -o PROG.BAS "$screen.BLD" 2>"$dir/warnings") ||
     fail "$case: pagedata failed: $(cat "$dir/warnings")"
   [[ "$(tail -c 1 "$dir/PROG.BAS" | od -An -tu1 | tr -d ' ')" == 26 ]] || fail "$case: no end byte"
@@ -86,7 +91,7 @@ merge() {
   local case="merge-$1" screen=$2
   local dir="$work/$case"
   mkdir -p "$dir"
-  cp "$data/$screen.BLD" "$dir/"
+  cp "$screens/$screen.BLD" "$dir/"
   (cd "$dir" && "$pagedata" --form "$1" --start 1000 --step 1 --no-wait -o SCREEN.BAS "$screen") \
     2>/dev/null || fail "$case: pagedata failed"
   printf '%s\r\n' '10 READ X$ : PRINT X$;' '20 DATA BEFORE' "60000 ${dump//\\/}" \
@@ -113,6 +118,7 @@ for form in data bload compact print; do
   run check "$form-nowait" BOX --form "$form" --page 3 --no-wait --start 65000 --step 7
 done
 for form in bload compact print; do run merge "$form" FORM; done
+run check bload-slotb SLOTB --form bload
 failed=0
 for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
 ((failed == 0)) || fail "a program did not restore its screen"
