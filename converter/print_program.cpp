@@ -113,6 +113,87 @@ struct Cell {
   std::uint8_t attribute;
 };
 
+// The screen as the print form sees it: cells, the colour it is cleared in, and which cells the
+// clearing already leaves right.
+class PrintedScreen {
+ public:
+  explicit PrintedScreen(ScreenSpan screen) : screen_(screen), cleared_(clearingAttribute(screen)) {}
+
+  std::uint8_t cleared() const { return cleared_; }
+  Cell at(int row, int col) const {
+    const std::size_t offset = cellOffset(row, col);
+    return {screen_[offset], screen_[offset + 1]};
+  }
+  bool isCleared(int row, int col) const {
+    const Cell cell = at(row, col);
+    return cell.code == kBlank && cell.attribute == cleared_;
+  }
+  // Nothing to print: the clearing leaves it right, or it is poked on a blank in the clearing's
+  // colour.
+  bool isSkipped(int row, int col) const {
+    return isCleared(row, col) ||
+           (!printsAsGlyph(at(row, col).code) && at(row, col).attribute == cleared_);
+  }
+  // What PRINT puts in a cell: its code, or a blank to hold the place of a code that is poked.
+  std::uint8_t shown(int row, int col) const {
+    const std::uint8_t code = at(row, col).code;
+    return printsAsGlyph(code) ? code : kBlank;
+  }
+
+  // The last column of a stretch that starts at col: drawn cells, with short gaps of cleared
+  // cells taken along where the colour at hand is the cleared one.
+  int stretchEnd(int row, int col, int lastCol) const {
+    int end = col;
+    for (int next = col + 1; next <= lastCol; ++next) {
+      if (!isSkipped(row, next)) {
+        end = next;
+        continue;
+      }
+      int gapEnd = next;
+      while (gapEnd <= lastCol && isSkipped(row, gapEnd)) ++gapEnd;
+      if (gapEnd > lastCol || gapEnd - next > kShortGap || at(row, end).attribute != cleared_)
+        break;
+      next = gapEnd - 1;
+    }
+    return end;
+  }
+
+  // LOCATE, COLOR and PRINT statements that draw a row; current is the colour set before and
+  // after.
+  std::vector<std::string> drawRow(int row, std::uint8_t& current) const {
+    // The last cell of row 24 is never printed: the cursor would pass the end and scroll.
+    const int lastCol = row == kRows ? kColumns - 1 : kColumns;
+    std::vector<std::string> statements;
+    for (int col = 1; col <= lastCol; ++col) {
+      if (isSkipped(row, col)) continue;
+      const int end = stretchEnd(row, col, lastCol);
+      statements.push_back("LOCATE " + std::to_string(row) + "," + std::to_string(col));
+      while (col <= end) {
+        const std::uint8_t attribute = at(row, col).attribute;
+        if (attribute != current) statements.push_back(colour(attribute));
+        current = attribute;
+        PrintItems items;
+        for (; col <= end && at(row, col).attribute == attribute;) {
+          const std::uint8_t code = shown(row, col);
+          int count = 1;
+          while (col + count <= end && at(row, col + count).attribute == attribute &&
+                 shown(row, col + count) == code)
+            ++count;
+          items.add(code, static_cast<std::size_t>(count));
+          col += count;
+        }
+        for (std::string& statement : items.statements()) statements.push_back(std::move(statement));
+      }
+      col = end;
+    }
+    return statements;
+  }
+
+ private:
+  ScreenSpan screen_;
+  std::uint8_t cleared_;
+};
+
 }  // namespace
 
 bool printsAsGlyph(std::uint8_t code) {
@@ -121,97 +202,44 @@ bool printsAsGlyph(std::uint8_t code) {
 }
 
 PrintProgram printProgram(ScreenSpan screen, const ProgramOptions& options) {
+  const PrintedScreen printed(screen);
   PrintProgram result;
-  const std::uint8_t cleared = clearingAttribute(screen);
-  auto cellAt = [&](int row, int col) {
-    const std::size_t at = cellOffset(row, col);
-    return Cell{screen[at], screen[at + 1]};
-  };
-  auto isCleared = [&](Cell cell) { return cell.code == kBlank && cell.attribute == cleared; };
-
   ProgramLines lines(options.start, options.step);
   const std::string page = std::to_string(options.page);
+  // Another page is made the one written to; with the wait it is also shown.
   if (options.page != 0) lines.add("SCREEN ,," + page + (options.wait ? "," + page : ""));
   if (options.page == 0 || options.wait) lines.add("KEY OFF");
-  lines.add(colour(cleared) + " : CLS");
+  lines.add(colour(printed.cleared()) + " : CLS");
 
-  // The codes PRINT would act on are poked, in the place of a blank printed in their colour; a
-  // place left blank by the clearing needs no blank printed.
+  std::uint8_t current = printed.cleared();
+  for (int row = 1; row <= kRows; ++row) addStatements(lines, printed.drawRow(row, current));
+
+  // The codes PRINT would act on are poked over the blanks that hold their places, and the last
+  // cell where the clearing did not leave it right.
   std::vector<std::string> pokes;
   auto poke = [&](std::size_t at, std::uint8_t value) {
     pokes.push_back("POKE " + std::to_string(at) + "," + std::to_string(value));
   };
   for (int row = 1; row <= kRows; ++row)
-    for (int col = 1; col <= kColumns; ++col)
-      if (!printsAsGlyph(cellAt(row, col).code) && !(row == kRows && col == kColumns)) {
-        poke(cellOffset(row, col), cellAt(row, col).code);
-        result.poked.push_back({row, col});
-      }
-  auto isSkipped = [&](Cell cell) {
-    return isCleared(cell) || (!printsAsGlyph(cell.code) && cell.attribute == cleared);
-  };
-
-  std::uint8_t current = cleared;
-  for (int row = 1; row <= kRows; ++row) {
-    // The last cell of row 24 is never printed: the cursor would pass the end and scroll.
-    const int lastCol = row == kRows ? kColumns - 1 : kColumns;
-    std::vector<std::string> statements;  // the row's, on a line of its own
-    int col = 1;
-    while (col <= lastCol) {
-      if (isSkipped(cellAt(row, col))) {
-        ++col;
+    for (int col = 1; col <= kColumns; ++col) {
+      const Cell cell = printed.at(row, col);
+      if (row == kRows && col == kColumns) {
+        if (printed.isCleared(row, col)) continue;
+        if (cell.code != kBlank) poke(cellOffset(row, col), cell.code);
+        if (cell.attribute != printed.cleared()) poke(cellOffset(row, col) + 1, cell.attribute);
+      } else if (printsAsGlyph(cell.code)) {
         continue;
+      } else {
+        poke(cellOffset(row, col), cell.code);
       }
-      // A stretch from col: drawn cells, with short gaps of cleared cells taken along.
-      int end = col;
-      for (int next = col + 1; next <= lastCol; ++next) {
-        if (!isSkipped(cellAt(row, next))) {
-          end = next;
-          continue;
-        }
-        int gapEnd = next;
-        while (gapEnd <= lastCol && isSkipped(cellAt(row, gapEnd))) ++gapEnd;
-        if (gapEnd > lastCol || gapEnd - next > kShortGap || cellAt(row, end).attribute != cleared)
-          break;
-        next = gapEnd - 1;
-      }
-      statements.push_back("LOCATE " + std::to_string(row) + "," + std::to_string(col));
-      for (int at = col; at <= end;) {
-        const std::uint8_t attribute = cellAt(row, at).attribute;
-        if (attribute != current) statements.push_back(colour(attribute));
-        current = attribute;
-        PrintItems items;
-        while (at <= end && cellAt(row, at).attribute == attribute) {
-          auto shown = [&](int c) {
-            const std::uint8_t code = cellAt(row, c).code;
-            return printsAsGlyph(code) ? code : kBlank;
-          };
-          const std::uint8_t code = shown(at);
-          int count = 1;
-          while (at + count <= end && cellAt(row, at + count).attribute == attribute &&
-                 shown(at + count) == code)
-            ++count;
-          items.add(code, static_cast<std::size_t>(count));
-          at += count;
-        }
-        for (std::string& statement : items.statements()) statements.push_back(std::move(statement));
-      }
-      col = end + 1;
+      result.poked.push_back({row, col});
     }
-    addStatements(lines, statements);
-  }
-  const Cell last = cellAt(kRows, kColumns);
-  if (!isCleared(last)) {
-    const std::size_t at = cellOffset(kRows, kColumns);
-    if (last.code != kBlank) poke(at, last.code);
-    if (last.attribute != cleared) poke(at + 1, last.attribute);
-    result.poked.push_back({kRows, kColumns});
-  }
   if (!pokes.empty()) {
     lines.add("DEF SEG=" + pageSegment(options.page));
     addStatements(lines, pokes);
     lines.add("DEF SEG");
   }
+
   if (options.page != 0 && !options.wait) lines.add("SCREEN ,,0");
   lines.add("COLOR 7,0");
   for (const std::string& statement : closingStatements(options)) lines.add(statement);

@@ -2,7 +2,9 @@
 // colour of blanks, then each stretch of a row that differs is drawn with LOCATE, COLOR and
 // PRINT. What PRINT cannot put there is poked after: the codes the interpreter acts on when it
 // prints them (the bell, tab, line feed, home, form feed, carriage return and the four cursor
-// moves) and the last cell of row 24, which would scroll the page.
+// moves) and the last cell of row 24, which would scroll the page. The program ends in the
+// interpreter's first colours, 7 on 0, and, having filled another page with no wait, writes to
+// page 0 again.
 #pragma once
 
 #include <cstdint>
