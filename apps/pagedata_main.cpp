@@ -76,8 +76,8 @@ int runCommand(const std::vector<std::string>& args) {
     platform::PosixFileStore files(".");
     converter::CommandOutcome outcome = converter::runCommandLine(args, files);
     if (!writeAll(STDOUT_FILENO, outcome.standardOutput)) {
-      outcome.standardError += "pagedata: standard output: " + std::string(std::strerror(errno)) +
-                               "\n";
+      outcome.standardError +=
+          "pagedata: standard output: " + std::string(std::strerror(errno)) + "\n";
       outcome.exitCode = kFailed;
     }
     writeAll(STDERR_FILENO, outcome.standardError);

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "console/basic_error.h"
-
 #include "converter/program_options.h"
 
 namespace converter {

@@ -19,8 +19,8 @@ constexpr int kEscapeDigits = 92;  // X from 35 to 126
 constexpr std::array<int, 256> kEscapeIndex = [] {
   std::array<int, 256> index{};
   int next = 0;
-  for (int value = 0; value < 256; ++value) index[static_cast<std::size_t>(value)] =
-      isLiteral(value) ? -1 : next++;
+  for (int value = 0; value < 256; ++value)
+    index[static_cast<std::size_t>(value)] = isLiteral(value) ? -1 : next++;
   return index;
 }();
 static_assert(kEscapeIndex[31] == 31 && kEscapeIndex['"'] == 32 && kEscapeIndex[123] == 33 &&

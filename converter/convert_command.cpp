@@ -51,8 +51,8 @@ CommandOutcome runCommandLine(const std::vector<std::string>& args, console::Fil
   const CommandLine& command = parsed.command;
   if (!parsed.error.empty()) {
     outcome.exitCode = kExitUsage;
-    outcome.standardError = std::string(kPrefix) + parsed.error + "\n" +
-                            "Try 'pagedata --help' for the usage.\n";
+    outcome.standardError =
+        std::string(kPrefix) + parsed.error + "\n" + "Try 'pagedata --help' for the usage.\n";
     return outcome;
   }
   if (command.help) {
@@ -92,12 +92,11 @@ CommandOutcome runCommandLine(const std::vector<std::string>& args, console::Fil
         PrintProgram printed = printProgram(screen, command.program);
         program = std::move(printed.text);
         if (!printed.poked.empty())
-          outcome.standardError = std::string(kPrefix) + "warning: " +
-                                  std::to_string(printed.poked.size()) +
-                                  (printed.poked.size() == 1 ? " cell" : " cells") +
-                                  " cannot be printed and " +
-                                  (printed.poked.size() == 1 ? "is" : "are") +
-                                  " poked: " + describeCells(printed.poked) + "\n";
+          outcome.standardError =
+              std::string(kPrefix) + "warning: " + std::to_string(printed.poked.size()) +
+              (printed.poked.size() == 1 ? " cell" : " cells") + " cannot be printed and " +
+              (printed.poked.size() == 1 ? "is" : "are") +
+              " poked: " + describeCells(printed.poked) + "\n";
         break;
       }
     }

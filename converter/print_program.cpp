@@ -28,7 +28,9 @@ constexpr std::array<ActedCode, 10> kActedCodes{{
     {31, "cursor down"},
 }};
 static_assert(std::is_sorted(kActedCodes.begin(), kActedCodes.end(),
-                             [](const ActedCode& a, const ActedCode& b) { return a.code < b.code; }));
+                             [](const ActedCode& a, const ActedCode& b) {
+                               return a.code < b.code;
+                             }));
 
 constexpr int kColumns = 80, kRows = 24;
 constexpr std::uint8_t kBlank = 32;
@@ -117,7 +119,8 @@ struct Cell {
 // clearing already leaves right.
 class PrintedScreen {
  public:
-  explicit PrintedScreen(ScreenSpan screen) : screen_(screen), cleared_(clearingAttribute(screen)) {}
+  explicit PrintedScreen(ScreenSpan screen)
+      : screen_(screen), cleared_(clearingAttribute(screen)) {}
 
   std::uint8_t cleared() const { return cleared_; }
   Cell at(int row, int col) const {
@@ -182,7 +185,8 @@ class PrintedScreen {
           items.add(code, static_cast<std::size_t>(count));
           col += count;
         }
-        for (std::string& statement : items.statements()) statements.push_back(std::move(statement));
+        for (std::string& statement : items.statements())
+          statements.push_back(std::move(statement));
       }
       col = end;
     }
@@ -251,8 +255,7 @@ std::string describeCells(const std::vector<CellPlace>& cells) {
   std::string text;
   for (std::size_t i = 0; i < cells.size();) {
     std::size_t j = i + 1;
-    while (j < cells.size() && cells[j].row == cells[i].row &&
-           cells[j].col == cells[j - 1].col + 1)
+    while (j < cells.size() && cells[j].row == cells[i].row && cells[j].col == cells[j - 1].col + 1)
       ++j;
     if (!text.empty()) text += ' ';
     text += "(" + std::to_string(cells[i].row) + "," + std::to_string(cells[i].col);

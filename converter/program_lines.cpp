@@ -10,9 +10,7 @@ std::size_t digits(int number) { return std::to_string(number).size(); }
 
 }  // namespace
 
-std::size_t ProgramLines::roomAt(int number) const {
-  return kMaxProgramLine - digits(number) - 1;
-}
+std::size_t ProgramLines::roomAt(int number) const { return kMaxProgramLine - digits(number) - 1; }
 
 std::size_t ProgramLines::room() const { return roomAt(next_); }
 
@@ -48,9 +46,8 @@ int ProgramLines::addBetween(std::string_view body, std::string_view ending) {
 
 std::string ProgramLines::finish() {
   if (highest_ > kMaxLineNumber)
-    throw ProgramRefused("the program's lines would run from " + std::to_string(first_) +
-                         " to " + std::to_string(highest_) + ", past " +
-                         std::to_string(kMaxLineNumber) +
+    throw ProgramRefused("the program's lines would run from " + std::to_string(first_) + " to " +
+                         std::to_string(highest_) + ", past " + std::to_string(kMaxLineNumber) +
                          ", the highest line number; give a lower --start or a smaller --step");
   std::string text = std::move(text_);
   text += '\x1a';

@@ -16,9 +16,9 @@ constexpr int kLastPage = 3;
 
 struct ProgramOptions {
   Form form = Form::Data;
-  int start = 10;  // the first line number
-  int step = 10;   // between one line number and the next
-  int page = 0;    // the text page the screen goes to, 0 to kLastPage
+  int start = 10;    // the first line number
+  int step = 10;     // between one line number and the next
+  int page = 0;      // the text page the screen goes to, 0 to kLastPage
   bool wait = true;  // the key prompt on row 25, the wait and the STOP at the end
 };
 
