@@ -1,19 +1,26 @@
-// PAGEDATA's entry: the converter on the terminal when standard input and output both are one,
-// else on the plain platform (keys from standard input, the screen as plain lines), so that
-// `echo NAME | pagedata` works in scripts. Exit code 0 once NAME.BAS is written; a failure's
-// message also goes to standard error, after the terminal has been given back.
+// PAGEDATA's entry. With no arguments, the converter on the terminal when standard input and
+// output both are one, else on the plain platform (keys from standard input, the screen as
+// plain lines), so that `echo NAME | pagedata` works in scripts. With arguments, the command
+// line form, which asks nothing (see `pagedata --help`). Exit code 0 once the program is
+// written; a failure's message also goes to standard error, after the terminal has been given
+// back.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "console/basic_error.h"
 #include "console/key_source.h"
 #include "console/program_end.h"
 #include "console/text_console.h"
+#include "converter/convert_command.h"
 #include "converter/pagedata.h"
+#include "platform/files/posix_file_store.h"
 #include "platform/plain/plain_platform.h"
 #include "platform/terminal/terminal_platform.h"
 
@@ -30,9 +37,7 @@ std::unique_ptr<console::Platform> choosePlatform() {
   return std::make_unique<platform::PlainPlatform>(STDIN_FILENO, STDOUT_FILENO);
 }
 
-}  // namespace
-
-int main() {
+int runInteractive() {
   std::unique_ptr<console::Platform> platform;
   std::string failure;
   int exitCode = kFailed;
@@ -53,4 +58,39 @@ int main() {
   platform.reset();  // gives the terminal back before anything is written beside it
   if (exitCode != 0 && !failure.empty()) std::fprintf(stderr, "pagedata: %s\n", failure.c_str());
   return exitCode;
+}
+
+bool writeAll(int fd, const std::string& text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    ssize_t put = ::write(fd, text.data() + done, text.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    done += static_cast<std::size_t>(put);
+  }
+  return true;
+}
+
+int runCommand(const std::vector<std::string>& args) {
+  try {
+    platform::PosixFileStore files(".");
+    converter::CommandOutcome outcome = converter::runCommandLine(args, files);
+    if (!writeAll(STDOUT_FILENO, outcome.standardOutput)) {
+      outcome.standardError +=
+          "pagedata: standard output: " + std::string(std::strerror(errno)) + "\n";
+      outcome.exitCode = kFailed;
+    }
+    writeAll(STDERR_FILENO, outcome.standardError);
+    return outcome.exitCode;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "pagedata: %s\n", error.what());
+    return kCannotRun;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc <= 1) return runInteractive();
+  return runCommand(std::vector<std::string>(argv + 1, argv + argc));
 }

@@ -1,29 +1,15 @@
 #include "converter/basic_program.h"
 
 #include <algorithm>
-#include <array>
 #include <string_view>
 
 namespace converter {
 namespace {
 
-constexpr std::array<std::string_view, 8> kFixedLines{
-    "10 CLS",
-    "20 KEY OFF",
-    "30 DEF SEG=&HB800",
-    "40 FOR L=0 TO 3839 : READ A : POKE L,A : NEXT",
-    "50 DEF SEG",
-    "60 LOCATE 25,1 : PRINT \"PRESS ANY KEY TO CONTINUE\";",
-    "70 K$=INPUT$(1)",
-    "80 STOP",
-};
-
-constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kDataLineEnd = "\r\r\n";
-constexpr char kEndOfFile = 26;
 
-std::string dataText(int lineNumber, std::span<const std::uint8_t> values) {
-  std::string text = std::to_string(lineNumber) + " DATA ";
+std::string dataText(std::span<const std::uint8_t> values) {
+  std::string text = "DATA ";
   for (std::size_t k = 0; k < values.size(); ++k) {
     if (k > 0) text += ',';
     text += std::to_string(values[k]);
@@ -43,25 +29,27 @@ ScreenBytes screenFromFile(std::span<const std::uint8_t> file) {
   return screen;
 }
 
-std::string dataLines(int lineNumber, std::span<const std::uint8_t> values) {
-  std::string text = dataText(lineNumber, values);
-  if (text.size() <= kMaxProgramLine) return text.append(kDataLineEnd);
+void addDataLine(ProgramLines& lines, std::span<const std::uint8_t> values) {
+  std::string text = dataText(values);
+  if (text.size() <= lines.room()) {
+    lines.add(text, kDataLineEnd);
+    return;
+  }
   const std::size_t half = values.size() / 2;
-  return dataText(lineNumber, values.first(half)).append(kDataLineEnd) +
-         dataText(lineNumber + kDataLineStep / 2, values.subspan(half)).append(kDataLineEnd);
+  lines.add(dataText(values.first(half)), kDataLineEnd);
+  lines.addBetween(dataText(values.subspan(half)), kDataLineEnd);
 }
 
-std::string basicProgram(std::span<const std::uint8_t, kScreenBytes> screen) {
-  std::string program;
-  program.reserve(16 * 1024);
-  for (std::string_view line : kFixedLines) program.append(line).append(kLineEnd);
-  int lineNumber = kFirstDataLine;
-  for (std::size_t at = 0; at < kScreenBytes; at += kValuesPerLine) {
-    program += dataLines(lineNumber, screen.subspan(at, kValuesPerLine));
-    lineNumber += kDataLineStep;
-  }
-  program += kEndOfFile;
-  return program;
+std::string dataProgram(ScreenSpan screen, const ProgramOptions& options) {
+  ProgramLines lines(options.start, options.step);
+  for (const std::string& statement : openingStatements(options)) lines.add(statement);
+  lines.add("DEF SEG=" + pageSegment(options.page));
+  lines.add("FOR L=0 TO 3839 : READ A : POKE L,A : NEXT");
+  lines.add("DEF SEG");
+  for (const std::string& statement : closingStatements(options)) lines.add(statement);
+  for (std::size_t at = 0; at < kScreenBytes; at += kValuesPerLine)
+    addDataLine(lines, screen.subspan(at, kValuesPerLine));
+  return lines.finish();
 }
 
 }  // namespace converter

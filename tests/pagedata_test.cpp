@@ -20,7 +20,6 @@
 #include "tests/support/temp_dir.h"
 
 using converter::basicProgram;
-using converter::dataLines;
 using converter::runPagedata;
 using converter::screenFromFile;
 using platform::FileStep;
@@ -43,7 +42,7 @@ std::vector<std::uint8_t> bytesOf(std::string_view text) { return {text.begin(),
 
 TEST(PagedataProgram, MatchesTheGoldenPrograms) {
   // The golden programs are the ones the interpreter round trip runs (tests/e2e).
-  for (const char* name : {"CODES", "ATTRS", "BLANKS", "BOX"}) {
+  for (const char* name : {"CODES", "ATTRS", "BLANKS", "BOX", "FORM"}) {
     auto screen = screenFromFile(dataFile(std::string(name) + ".BLD"));
     EXPECT_EQ(basicProgram(screen), asText(dataFile(std::string(name) + ".BAS"))) << name;
   }
@@ -79,6 +78,11 @@ TEST(PagedataProgram, DataLineLongerThan255IsSplitInTwo) {
     std::string s;
     for (auto x : v) s += (s.empty() ? "" : ",") + std::to_string(x);
     return s;
+  };
+  auto dataLines = [](int number, std::span<const std::uint8_t> v) {
+    converter::ProgramLines lines(number, 10);
+    converter::addDataLine(lines, v);
+    return lines.text();
   };
   const auto fits = values(44, 0);  // exactly 255 characters
   const auto over = values(44, 1);  // 256

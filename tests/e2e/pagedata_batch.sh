@@ -75,4 +75,39 @@ rm -f CODES.BAS BOX.BAS
 cmp -s CODES.BAS "$data/CODES.BAS" && cmp -s BOX.BAS "$data/BOX.BAS" ||
   fail "two runs sharing one input did not each take their own line"
 
+# The command line: no prompt and no screen, the program to its file or to standard output,
+# messages on standard error only, and the exit codes 0, 1 and 2.
+cli() {  # ARGS...: sets status, out and err
+  status=0
+  "$pagedata" "$@" </dev/null >"$work/out" 2>"$work/err" || status=$?
+  out=$(cat "$work/out")
+  err=$(cat "$work/err")
+}
+rm -f BOX.BAS
+cli --form compact BOX
+((status == 0)) && [[ -z "$out" && -z "$err" && -s BOX.BAS ]] || fail "--form compact BOX: $status $err"
+cli --form compact -o - BOX.BLD
+((status == 0)) && cmp -s "$work/out" BOX.BAS || fail "-o - differs from the file: $err"
+cli --form print -o - CODES
+((status == 0)) && [[ "$err" == "pagedata: warning: 81 cells cannot be printed and are poked: (1,8) "* ]] ||
+  fail "print CODES: $status $err"
+cp BOX.BLD ./-B.BLD
+cli -- -B
+((status == 0)) && cmp -s -- -B.BAS "$data/BOX.BAS" || fail "-- -B: $status $err"
+rm -f -- -B.BLD -B.BAS
+cli --help
+((status == 0)) && [[ "$out" == NAME* && "$out" == *"EXIT STATUS"* && -z "$err" ]] || fail "--help"
+before=$(ls -A | sort)
+cli NOPE
+((status == 1)) && [[ -z "$out" && "$err" == "pagedata: File not found: NOPE.BLD" ]] || fail "NOPE: $status $err"
+cli --form bload -o X.BAS CODES.BAS
+((status == 1)) && [[ "$err" == "pagedata: Bad file mode: CODES.BAS" ]] || fail "bload of a program: $err"
+cli --page 9 BOX
+((status == 2)) && [[ "$err" == "pagedata: --page '9': give a page from 0 to 3"$'\n'"Try 'pagedata --help' for the usage." ]] ||
+  fail "--page 9: $status $err"
+cli --start 65000 --step 100 BOX
+((status == 2)) && [[ "$err" == "pagedata: the program's lines would run from 65000 to "* ]] ||
+  fail "lines past 65529: $status $err"
+[[ "$(ls -A | sort)" == "$before" ]] || fail "files changed by failed runs: $(ls -A)"
+
 echo "PASS: pagedata in scripts"

@@ -58,7 +58,7 @@ check() {
 
 # The interpreter takes seconds per program: the screens run side by side.
 pids=()
-for screen in CODES ATTRS BLANKS BOX; do
+for screen in CODES ATTRS BLANKS BOX FORM; do
   check "$screen" &
   pids+=($!)
 done
