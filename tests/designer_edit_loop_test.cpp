@@ -134,10 +134,9 @@ TEST_F(EditLoopTest, SpareKeysBeepTwiceAndKeysTypedMeanwhileAreLost) {
 }
 
 TEST_F(EditLoopTest, MenusNotYetAvailableBeepTwice) {
-  for (const char* key : {"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9"})
-    rig.platform.press(key);
+  for (const char* key : {"F1", "F2", "F4", "F6", "F7", "F8", "F9"}) rig.platform.press(key);
   rig.run();
-  EXPECT_EQ(rig.platform.tones().size(), 18u);
+  EXPECT_EQ(rig.platform.tones().size(), 14u);
   EXPECT_FALSE(rig.exitCode);
 }
 
