@@ -37,4 +37,18 @@ std::vector<std::uint8_t> clearedSlotFile(int slot) {
   return console::encodeImage(memory, offset, console::kImageBytes);
 }
 
+std::vector<std::uint8_t> markedScreenFile(std::string_view top, std::string_view bottom,
+                                           int attr) {
+  std::array<std::uint8_t, console::kTextMemoryBytes> memory{};
+  for (int i = 0; i < console::kImageBytes; i += 2) {
+    memory[static_cast<std::size_t>(i)] = ' ';
+    memory[static_cast<std::size_t>(i + 1)] = static_cast<std::uint8_t>(attr);
+  }
+  for (std::size_t i = 0; i < top.size(); ++i) memory[2 * i] = static_cast<std::uint8_t>(top[i]);
+  const auto lastRow = static_cast<std::size_t>(console::cellOffset(24, 1));
+  for (std::size_t i = 0; i < bottom.size(); ++i)
+    memory[lastRow + 2 * i] = static_cast<std::uint8_t>(bottom[i]);
+  return console::encodeImage(memory, 0, console::kImageBytes);
+}
+
 }  // namespace testing_support

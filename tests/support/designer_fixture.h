@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "designer/designer.h"
@@ -29,5 +30,9 @@ struct DesignerRig : ConsoleRig {
 
 // A slot's file as saving its page right after start-up writes it: blanks in white on black.
 std::vector<std::uint8_t> clearedSlotFile(int slot);
+// A screen file whose rows 1 and 24 begin with the given texts, all in one attribute, the rest
+// blanks: tests tell pages apart by those two rows.
+std::vector<std::uint8_t> markedScreenFile(std::string_view top, std::string_view bottom,
+                                           int attr = 0x1F);
 
 }  // namespace testing_support
