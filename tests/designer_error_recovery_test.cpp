@@ -201,6 +201,26 @@ TEST(ErrorRecovery, NoTrapHandlerStartsWhileThePromptWaits) {
   EXPECT_EQ(ran, 1);
 }
 
+TEST(ErrorRecovery, QuitGivesTheSlotItsLetterBack) {
+  // A help page failed on slot B while the notes pad is open on slot A. Quitting saves the
+  // notes after recording the letter; were the tag left in place, a failure of that save
+  // followed by continue would leave slot B named "HLP2".
+  DesignerRig rig;
+  designer::Designer& d = rig.d;
+  d.s.currentSlot = 1;
+  d.s.notesPageOffset = 0;
+  d.s.savedLetter = "B";
+  d.s.letter() = "HLP2";
+  rig.platform.type("0").press("Enter");  // quit
+  try {
+    designer::recoverFromError(d, 53, {FailurePlace::Kind::HelpShown});
+    FAIL() << "the handler returned";
+  } catch (const Resume& resume) {
+    EXPECT_EQ(resume, Resume{Entry::QuitProgram});
+  }
+  EXPECT_EQ(d.s.letter(), "B");
+}
+
 // --- Every file operation of the designer against each failure. ---
 
 // The folder for these runs: slot A holds a drawing, the notes and the three help pages their
