@@ -56,11 +56,12 @@ std::optional<std::vector<char32_t>> decodeUtf8(std::string_view text) {
                       : (lead >> 3) == 0x1E ? 3
                                             : -1;
     if (extra < 0 || i + static_cast<std::size_t>(extra) + 1 > text.size()) return std::nullopt;
-    char32_t cp = extra == 0 ? lead : lead & (0x3F >> extra);
+    const char32_t leadBits = extra == 0 ? 0x7Fu : 0x3Fu >> extra;
+    char32_t cp = lead & leadBits;
     for (int k = 1; k <= extra; ++k) {
       const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
       if ((next >> 6) != 2) return std::nullopt;
-      cp = (cp << 6) | (next & 0x3F);
+      cp = (cp << 6) | (next & 0x3Fu);
     }
     out.push_back(cp);
     i += static_cast<std::size_t>(extra) + 1;
