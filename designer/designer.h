@@ -30,7 +30,16 @@ struct Resume {
 
 // Where a file operation that fails was made: the error handler resumes by it.
 struct FailurePlace {
-  enum class Kind { StartupLoad, Editing };
+  enum class Kind {
+    StartupLoad,
+    Editing,
+    // A load into the current page while the page's own content waits in a file, which the
+    // error handler loads back: the help viewer's pages (the slot in "SCRNTMP2.BLD"), opening
+    // the notes pad (the slot in "SCRNTMP1.BLD"), closing it (the notes in "SCRNOTES.BLD").
+    HelpShown,
+    NotesOpening,
+    NotesClosing,
+  };
   Kind kind = Kind::Editing;
   int slot = 0;  // the slot of a start-up load
   friend bool operator==(const FailurePlace&, const FailurePlace&) = default;
@@ -42,7 +51,8 @@ struct Designer {
   console::TextConsole& con;
   console::KeySource& keys;
   EditSession s;
-  // Set by start-up around each slot load; editing otherwise.
+  // Set around each start-up slot load and each load that replaces a page's own content;
+  // editing otherwise.
   FailurePlace failurePlace;
 };
 

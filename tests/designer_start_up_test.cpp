@@ -44,8 +44,10 @@ TEST(DesignerStartUp, LoadsTheFourSlotsAndShowsSlotA) {
   rig.dir.write("SCRNA.BLD", slotFile('a', 0x1E));
   rig.dir.write("scrnc.bld", slotFile('c', 0x2F));  // any case is found
   rig.con.setColours(7, 0, 5);
-  rig.platform.press("F1");  // ends the title wait like any key
+  rig.platform.press("F1");              // ends the title wait like any key
+  rig.platform.press("F1").press("F1");  // continue after the prompts for B and D
   rig.run();
+  EXPECT_EQ(rig.platform.tones().size(), 2u);  // one beep for each prompt
   EXPECT_EQ(rig.rowText(0, 1), std::string(80, 'a'));
   EXPECT_EQ(rig.attrAt(0, 24, 80), 0x1E);
   EXPECT_EQ(rig.rowText(2, 24), std::string(80, 'c'));
@@ -72,8 +74,10 @@ TEST(DesignerStartUp, BadSlotFileStopsOnlyItsOwnLoad) {
   shortB.resize(1007);  // 1000 image bytes: 500 cells
   rig.dir.write("SCRNB.BLD", shortB);
   rig.dir.write("SCRND.BLD", slotFile('d', 0x4F));
-  rig.startEditing();
+  rig.startEditing();                    // writes slot C's file, the only one missing
+  rig.platform.press("F1").press("F1");  // continue after the prompts for A and B
   rig.run();
+  EXPECT_EQ(rig.rowText(0, 25).substr(0, 16), "CURRENT SCREEN=A");
   EXPECT_EQ(rig.rowText(0, 1), "");
   EXPECT_EQ(rig.rowText(1, 6).substr(0, 20), std::string(20, 'b'));
   EXPECT_EQ(rig.charAt(1, 7, 21), 32);

@@ -21,6 +21,10 @@ BAS
 start 80 25 "$build/vidpad"
 wait_for "PRESS ANY KEY TO CONTINUE..."
 t send-keys x
+for letter in B C D; do  # no files for the other slots: continue at each error prompt
+  wait_for "SCRN$letter.BLD NOT FOUND ON DEFAULT DRIVE"
+  t send-keys F1
+done
 wait_for "CURRENT SCREEN=A"
 [[ "$(row 1)" == "FROM BASIC"* ]] || fail "row 1: $(row 1)"
 [[ "$(row 24)" == *"BOTTOM" || "$(row 24)" == *"BOTTOM " ]] || fail "row 24: $(row 24)"

@@ -8,18 +8,21 @@ build=$(cd "${1:?build folder}" && pwd)
 vidpad="$build/vidpad"
 [[ -x "$vidpad" ]] || fail "no $vidpad"
 
-# A slot A drawing: "SLOT A" at (1,1) in yellow on red, the rest blanks in white on black.
-python3 - "$E2E_WORK/SCRNA.BLD" <<'PY'
+# A slot A drawing: "SLOT A" at (1,1) in yellow on red, the rest blanks in white on black; slots
+# B to D blank, so that start-up finds every file and shows no error prompt.
+python3 - "$E2E_WORK" <<'PY'
 import sys
-img = bytearray()
-for i in range(1920):
-    img += bytes([32, 7])
-for i, ch in enumerate(b"SLOT A DRAWING"):
-    img[2 * i] = ch
-    img[2 * i + 1] = 0x4E
-data = bytes([253, 0, 184, 0, 0, 0, 15]) + bytes(img) + bytes([26])
-data += bytes((128 - len(data) % 128) % 128)
-open(sys.argv[1], "wb").write(data)
+def image(text):
+    img = bytearray()
+    for i in range(1920):
+        img += bytes([32, 7])
+    for i, ch in enumerate(text):
+        img[2 * i] = ch
+        img[2 * i + 1] = 0x4E
+    data = bytes([253, 0, 184, 0, 0, 0, 15]) + bytes(img) + bytes([26])
+    return data + bytes((128 - len(data) % 128) % 128)
+for letter, text in zip("ABCD", [b"SLOT A DRAWING", b"", b"", b""]):
+    open(f"{sys.argv[1]}/SCRN{letter}.BLD", "wb").write(image(text))
 PY
 
 title="VIDPAD  *  A TEXT SCREEN DESIGNER FOR BASIC"

@@ -1,7 +1,10 @@
 // VIDPAD run headless from a key script over a fresh folder.
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 #include "designer/designer.h"
 #include "tests/support/console_fixture.h"
@@ -14,11 +17,22 @@ struct DesignerRig : ConsoleRig {
 
   // Runs the designer until it ends or the script runs out of keys.
   void run();
-  // The title key, then keys as scripted.
-  DesignerRig& startEditing() {
+  // The title key, then keys as scripted. Every slot file the folder lacks is written first,
+  // holding what start-up's cleared page holds, so editing starts at once on the same pages as
+  // without any file, and no error prompt stops it.
+  DesignerRig& startEditing();
+  // The title key alone: a missing slot file stops start-up at its error prompt.
+  DesignerRig& pressTitleKey() {
     platform.type(" ");
     return *this;
   }
 };
+
+// A slot's file as saving its page right after start-up writes it: blanks in white on black.
+std::vector<std::uint8_t> clearedSlotFile(int slot);
+// A screen file whose rows 1 and 24 begin with the given texts, all in one attribute, the rest
+// blanks: tests tell pages apart by those two rows.
+std::vector<std::uint8_t> markedScreenFile(std::string_view top, std::string_view bottom,
+                                           int attr = 0x1F);
 
 }  // namespace testing_support
