@@ -59,12 +59,7 @@ constexpr std::array<BarItem, 5> kPrompt{{
     {"F10", colours::KeyLabel},
     {" TO QUIT", kPromptColour},
 }};
-constexpr int promptLength() {
-  int n = 0;
-  for (const BarItem& item : kPrompt) n += static_cast<int>(item.text.size());
-  return n;
-}
-static_assert(kPromptCol + promptLength() - 1 == kBarLength);
+static_assert(kPromptCol + barLength(kPrompt) - 1 == kBarLength);
 
 // A number as text output shows it: a blank before a non-negative one, a blank after.
 std::string numberForm(int n) { return (n < 0 ? "" : " ") + std::to_string(n) + " "; }

@@ -134,6 +134,43 @@ TEST_F(MenuTest, ClearBlanksTheSlotInWhiteOnTheDrawingBackground) {
   EXPECT_EQ(rig.cells(0, 25, 1, 16), kStatusPrefix + "A");
 }
 
+TEST_F(MenuTest, ClearOnTheNotesSlotSavesTheNotesAndClosesThePad) {
+  rig.dir.write("SCRNOTES.BLD", testing_support::markedScreenFile("NOTES", "END", 0x70));
+  std::string messageAtSave;
+  rig.platform.fileStore().faultHook = [&](platform::FileStep step, const std::string& name) {
+    if (step == platform::FileStep::Open && name == "SCRNOTES.BLD" && messageAtSave.empty() &&
+        rig.d.s.notesPageOffset == 0)
+      messageAtSave = rig.rowText(0, 25);
+    return 0;
+  };
+  rig.platform.type("drawing").press("F3").press("F3");  // the pad opens over slot A
+  rig.platform.type("!").press("F1").press("F1");
+  rig.run();
+  EXPECT_EQ(messageAtSave, "SAVING NOTES...");
+  const auto notes = rig.dir.read("SCRNOTES.BLD");
+  // The notes as they stood, with the "!" typed on them at the slot's cursor (1,8).
+  EXPECT_EQ(notes[7], 'N');
+  EXPECT_EQ(notes[7 + 2 * 7], '!');
+  EXPECT_EQ(rig.d.s.notesPageOffset, designer::kNotesClosed);
+  EXPECT_EQ(rig.rowText(0, 1), "");  // the drawing under the pad is not brought back
+  EXPECT_EQ(rig.attrRuns(0, 1), "31x80");
+  EXPECT_EQ(rig.cells(0, 25, 1, 22), kStatusPrefix + "A      ");
+}
+
+TEST_F(MenuTest, ClearOnAnotherSlotLeavesThePadAlone) {
+  rig.dir.write("SCRNOTES.BLD", testing_support::markedScreenFile("NOTES", "END", 0x70));
+  rig.platform.press("F3").press("F3");                  // the pad over slot A
+  rig.platform.press("F1").press("F2").type("b");        // slot B
+  rig.platform.press("F1").press("F1");                  // cleared
+  rig.run();
+  const auto notesBefore = testing_support::markedScreenFile("NOTES", "END", 0x70);
+  EXPECT_EQ(rig.dir.read("SCRNOTES.BLD"), notesBefore);
+  EXPECT_EQ(rig.d.s.notesPageOffset, 0);
+  EXPECT_EQ(rig.rowText(0, 1), "NOTES");
+  EXPECT_EQ(rig.rowText(1, 1), "");
+  EXPECT_EQ(rig.cells(1, 25, 1, 22), kStatusPrefix + "B      ");
+}
+
 TEST_F(MenuTest, BorderBarAsDrawn) {
   rig.platform.press("F1").press("F4");
   rig.run();
