@@ -213,6 +213,7 @@ void TextConsole::ruleN() {
     ++outputRow_;
     return;
   }
+  if (outputRow_ == kRows) ++row25Overflows_;
   scrollUp();
   outputRow_ = 24;
 }

@@ -65,6 +65,9 @@ class TextConsole {
   int borderColour() const { return borderColour_; }
   int currentAttribute() const { return currentAttribute_; }
   const std::array<std::uint8_t, kTextMemoryBytes>& textMemory() const { return memory_; }
+  // How often text output moved on from row 25, scrolling the page: never, in a program that
+  // keeps to the 79-column rule there.
+  int row25Overflows() const { return row25Overflows_; }
   // Stores one byte without a check point or range checks beyond the memory's end; used by
   // image loads, which store byte by byte.
   void storeByte(int offset, std::uint8_t value);
@@ -101,6 +104,7 @@ class TextConsole {
   bool changed_ = true;  // the display differs from the last frame presented
   Micros lastPresent_ = 0;
   Micros toneEnd_ = 0;
+  int row25Overflows_ = 0;
 };
 
 }  // namespace console

@@ -4,6 +4,8 @@
 // designer/README.md draws the chain.
 #pragma once
 
+#include <functional>
+
 #include "console/key_source.h"
 #include "console/text_console.h"
 #include "designer/edit_session.h"
@@ -54,6 +56,8 @@ struct Designer {
   // Set around each start-up slot load and each load that replaces a page's own content;
   // editing otherwise.
   FailurePlace failurePlace;
+  // For tests that check the status line: called each time restartEditing has drawn it.
+  std::function<void()> onRestart;
 };
 
 // Runs the designer until it ends (by quitting: console::ProgramEnd is thrown).

@@ -110,6 +110,7 @@ Entry restartEditing(Designer& d) {
   // by the first poll.
   d.keys.clearSoftKeyRemainder();
   drawStatusLine(d);
+  if (d.onRestart) d.onRestart();
   return Entry::ArmKeyTraps;
 }
 

@@ -63,6 +63,7 @@ void HeadlessPlatform::runCalls() {
 }
 
 void HeadlessPlatform::fetchKeys(std::vector<KeyEvent>& out, Micros waitUntil) {
+  if (onFetch) onFetch();
   auto takeReady = [&] {
     std::size_t before = out.size();
     while (!script_.empty() && ready(script_.front())) {

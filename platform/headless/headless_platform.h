@@ -48,6 +48,8 @@ class HeadlessPlatform final : public console::Platform {
   // Runs action when the program next waits for a key, once the keys scripted before it have
   // arrived: a test sets up the page or the record between two keys, as if the user had.
   HeadlessPlatform& call(std::function<void()> action);
+  // For tests that watch every step: called at each fetch, which every check point makes.
+  std::function<void()> onFetch;
   // Lets the clock run on this far before the next scripted key arrives.
   HeadlessPlatform& pause(console::Micros duration);
   std::size_t keysLeft() const { return script_.size(); }
