@@ -44,7 +44,7 @@ std::optional<char32_t> nextUtf8(std::span<const std::uint8_t> b, std::size_t& a
   int more = lead < 0x80 ? 0 : (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2
                                                        : (lead & 0xF8) == 0xF0 ? 3 : -1;
   if (more < 0) return std::nullopt;
-  char32_t cp = more == 0 ? lead : lead & (0x3F >> more);
+  char32_t cp = static_cast<char32_t>(more == 0 ? lead : lead & (0x3F >> more));
   for (; more > 0; --more) {
     if (at >= b.size() || (b[at] & 0xC0) != 0x80) return std::nullopt;
     cp = cp << 6 | (b[at++] & 0x3F);

@@ -149,7 +149,7 @@ class Parser {
       ++at_;
       return lead;
     }
-    char32_t cp = more == 0 ? lead : lead & (0x3F >> more);
+    char32_t cp = static_cast<char32_t>(more == 0 ? lead : lead & (0x3F >> more));
     for (int i = 1; i <= more; ++i) {
       const auto next = static_cast<unsigned char>(text_[at_ + static_cast<std::size_t>(i)]);
       if ((next & 0xC0) != 0x80) {

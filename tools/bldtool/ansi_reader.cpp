@@ -41,7 +41,7 @@ std::vector<Unit> decodeUtf8(std::span<const std::uint8_t> b) {
     const std::uint8_t lead = b[at];
     const int more = lead < 0x80 ? 0 : (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2
                                      : (lead & 0xF8) == 0xF0 ? 3 : -1;
-    char32_t cp = more <= 0 ? lead : lead & (0x3F >> more);
+    char32_t cp = static_cast<char32_t>(more <= 0 ? lead : lead & (0x3F >> more));
     bool ok = more >= 0 && at + static_cast<std::size_t>(more) < b.size();
     for (int i = 1; ok && i <= more; ++i) {
       const std::uint8_t next = b[at + static_cast<std::size_t>(i)];
