@@ -1,5 +1,7 @@
 // bldtool's commands on small files: what each writes, and the messages and exit codes of the
 // mistakes people make.
+#include "tools/bldtool/bldtool_command.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,7 +15,6 @@
 #include "platform/font/psf_font.h"
 #include "tests/support/temp_dir.h"
 #include "tools/bldtool/ans_format.h"
-#include "tools/bldtool/bldtool_command.h"
 #include "tools/bldtool/screen_page.h"
 
 using namespace bldtool;
@@ -34,7 +35,9 @@ CommandRun run(const std::vector<std::string>& args) {
   return {status, out.str(), err.str()};
 }
 
-std::string data(const std::string& name) { return std::string(TEST_DATA_DIR) + "/pagedata/" + name; }
+std::string data(const std::string& name) {
+  return std::string(TEST_DATA_DIR) + "/pagedata/" + name;
+}
 
 Bytes readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -59,19 +62,31 @@ TEST(BldtoolCommand, MistakesGiveTheirReasonAndExitCode) {
       {{"frobnicate"}, kExitUsage, "unknown command frobnicate"},
       {{"export", box}, kExitUsage, "usage: bldtool export FILE.BLD OUT"},
       {{"export", box, dir.file("OUT.DOC")}, kExitUsage, "cannot tell the format of"},
-      {{"export", box, dir.file("OUT.ANS"), "--blink"}, kExitUsage, "--blink does not apply to .ans files"},
-      {{"export", box, dir.file("OUT.PNG"), "--scale", "3"}, kExitUsage, "--scale takes a number from 1 to 2, not \"3\""},
-      {{"export", box, dir.file("OUT.TXT"), "--border", "32"}, kExitUsage, "--border takes a number from 0 to 31"},
+      {{"export", box, dir.file("OUT.ANS"), "--blink"},
+       kExitUsage,
+       "--blink does not apply to .ans files"},
+      {{"export", box, dir.file("OUT.PNG"), "--scale", "3"},
+       kExitUsage,
+       "--scale takes a number from 1 to 2, not \"3\""},
+      {{"export", box, dir.file("OUT.TXT"), "--border", "32"},
+       kExitUsage,
+       "--border takes a number from 0 to 31"},
       {{"export", box, dir.file("OUT.TXT"), "--border"}, kExitUsage, "--border needs a value"},
       {{"export", box, dir.file("OUT.TXT"), "--colour"}, kExitUsage, "unknown option --colour"},
       {{"show", box, "--page", "2"}, kExitUsage, "--page does not apply to show"},
       {{"import", data("BOX.BAS"), dir.file("X.BLD")}, kExitUsage, "cannot tell the format of"},
       {{"import", dir.file("IN.ANS"), dir.file("X.PNG")}, kExitUsage, "written as a .BLD file"},
-      {{"import", dir.file("IN.ANS"), dir.file("X.BLD"), "--page", "0"}, kExitUsage, "--page takes a number from 1"},
+      {{"import", dir.file("IN.ANS"), dir.file("X.BLD"), "--page", "0"},
+       kExitUsage,
+       "--page takes a number from 1"},
       {{"show", dir.file("MISSING.BLD")}, kExitFailed, "cannot read " + dir.file("MISSING.BLD")},
       {{"show", dir.file("NOTIMAGE.BLD")}, kExitFailed, "is not a screen image file"},
-      {{"export", box, dir.file("LONGER-NAME.ANS")}, kExitFailed, "(a PC file name: up to 8 characters"},
-      {{"export", box, dir.file("X.PNG"), "--font", dir.file("NO.PSF")}, kExitFailed, "the font " + dir.file("NO.PSF") + " is missing"},
+      {{"export", box, dir.file("LONGER-NAME.ANS")},
+       kExitFailed,
+       "(a PC file name: up to 8 characters"},
+      {{"export", box, dir.file("X.PNG"), "--font", dir.file("NO.PSF")},
+       kExitFailed,
+       "the font " + dir.file("NO.PSF") + " is missing"},
   };
   for (const Case& c : cases) {
     const CommandRun r = run(c.args);
@@ -81,7 +96,8 @@ TEST(BldtoolCommand, MistakesGiveTheirReasonAndExitCode) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << line << "\n" << r.err;
     EXPECT_EQ(r.out, "") << line;
   }
-  EXPECT_EQ(dir.names(), std::vector<std::string>{"NOTIMAGE.BLD"}) << "nothing written on a mistake";
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"NOTIMAGE.BLD"})
+      << "nothing written on a mistake";
   EXPECT_EQ(run({"--help"}).status, kExitOk);
 }
 
@@ -108,7 +124,10 @@ TEST(BldtoolCommand, ExportWritesEachFormat) {
     const CommandRun r = run(args);
     ASSERT_EQ(r.status, kExitOk) << c.name << ": " << r.err;
     const Bytes file = dir.read(c.name);
-    EXPECT_EQ(std::string(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(c.starts.size())), c.starts) << c.name;
+    EXPECT_EQ(
+        std::string(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(c.starts.size())),
+        c.starts)
+        << c.name;
     if (c.size) {
       EXPECT_EQ(file.size(), c.size) << c.name;
     }
@@ -123,10 +142,12 @@ TEST(BldtoolCommand, ExportWritesEachFormat) {
 TEST(BldtoolCommand, ImportWritesAScreenImageFileOfTheChosenScreen) {
   TempDir dir;
   std::string art;
-  for (int i = 1; i <= 30; ++i) art += "\x1b[1;3" + std::to_string(i % 8) + "mline " + std::to_string(i) + "\r\n";
+  for (int i = 1; i <= 30; ++i)
+    art += "\x1b[1;3" + std::to_string(i % 8) + "mline " + std::to_string(i) + "\r\n";
   dir.write("ART.ANS", Bytes(art.begin(), art.end()));
   ASSERT_EQ(run({"import", dir.file("ART.ANS"), dir.file("ART.BLD")}).status, kExitOk);
-  ASSERT_EQ(run({"import", dir.file("ART.ANS"), dir.file("ART2.BLD"), "--page", "2"}).status, kExitOk);
+  ASSERT_EQ(run({"import", dir.file("ART.ANS"), dir.file("ART2.BLD"), "--page", "2"}).status,
+            kExitOk);
   const Bytes first = dir.read("ART.BLD");
   ASSERT_EQ(first.size(), 3968u);
   EXPECT_EQ(first[0], 253);

@@ -44,7 +44,8 @@ Bytes psf1(std::size_t glyphs, const std::vector<std::vector<unsigned>>* table =
   return out;
 }
 
-Bytes psf2(unsigned glyphs, unsigned width, unsigned height, const std::vector<std::string>* table = nullptr) {
+Bytes psf2(unsigned glyphs, unsigned width, unsigned height,
+           const std::vector<std::string>* table = nullptr) {
   const unsigned bytesPerRow = (width + 7) / 8;
   Bytes out{0x72, 0xB5, 0x4A, 0x86};
   put32(out, 0);

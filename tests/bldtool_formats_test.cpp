@@ -96,8 +96,8 @@ TEST(BldtoolAnsWriter, RowsAndColours) {
        "\x1b[1;33;44mA\r\n"},
       {"bold off goes through a reset", pageWith({{1, 1, "A", 0x0E}, {1, 2, "B", 0x07}}),
        "\x1b[1;33mA\x1b[0mB\r\n"},
-      {"blink, and only the changed colour after it", pageWith({{1, 1, "X", 0x87}, {1, 2, "Y", 0x84}}),
-       "\x1b[5mX\x1b[31mY\r\n"},
+      {"blink, and only the changed colour after it",
+       pageWith({{1, 1, "X", 0x87}, {1, 2, "Y", 0x84}}), "\x1b[5mX\x1b[31mY\r\n"},
       {"trailing blanks in white on black are left out, other blanks kept",
        pageWith({{1, 1, "a", 7}, {1, 2, " ", 0x10}, {1, 3, " ", 7}, {1, 4, " ", 0x0F}}),
        "a\x1b[30;44m \x1b[37;40m \x1b[1m \r\n"},
@@ -113,11 +113,12 @@ TEST(BldtoolAnsWriter, RowsAndColours) {
   }
   // A full row wraps by itself: no CR LF after it, and the file ends in a reset.
   const std::string file = textOf(writeAns(full));
-  EXPECT_EQ(file, "\x1b[0m" + std::string(80, 'x') + [] {
-    std::string rest;
-    for (int i = 0; i < 23; ++i) rest += "\r\n";
-    return rest;
-  }() + "\x1b[0m");
+  EXPECT_EQ(
+      file, "\x1b[0m" + std::string(80, 'x') + [] {
+        std::string rest;
+        for (int i = 0; i < 23; ++i) rest += "\r\n";
+        return rest;
+      }() + "\x1b[0m");
 }
 
 TEST(BldtoolAnsWriter, SauceRecordFollowsTheEndOfFileByte) {
@@ -128,7 +129,8 @@ TEST(BldtoolAnsWriter, SauceRecordFollowsTheEndOfFileByte) {
   ASSERT_EQ(with.size(), plain.size() + 1 + 128);
   EXPECT_TRUE(std::equal(plain.begin(), plain.end(), with.begin()));
   EXPECT_EQ(with[plain.size()], 26);
-  const std::string r = textOf({with.begin() + static_cast<std::ptrdiff_t>(plain.size()) + 1, with.end()});
+  const std::string r =
+      textOf({with.begin() + static_cast<std::ptrdiff_t>(plain.size()) + 1, with.end()});
   EXPECT_EQ(r.substr(0, 7), "SAUCE00");
   EXPECT_EQ(r.substr(7, 35), "BOX" + std::string(32, ' '));
   EXPECT_EQ(r.substr(42, 20), "ME" + std::string(18, ' '));
@@ -136,7 +138,8 @@ TEST(BldtoolAnsWriter, SauceRecordFollowsTheEndOfFileByte) {
   EXPECT_EQ(r.substr(82, 8), "20240229");
   auto word = [&](std::size_t at, int n) {
     unsigned v = 0;
-    for (int i = n - 1; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(r[at + static_cast<std::size_t>(i)]);
+    for (int i = n - 1; i >= 0; --i)
+      v = v << 8 | static_cast<unsigned char>(r[at + static_cast<std::size_t>(i)]);
     return v;
   };
   EXPECT_EQ(word(90, 4), plain.size());
@@ -178,9 +181,14 @@ TEST(BldtoolAnsiReader, CellsAndColours) {
       {"CR LF after a full row leaves a blank row", std::string(80, 'a') + "\r\nb", 3, "b", "7x80"},
       {"tab stops every 8 columns", "a\tb", 1, "a       b", "7x80"},
       {"rows past 24 are not kept", rows25, 24, "24", "7x80"},
-      {"the end-of-file byte ends reading", "A\x1a" "B", 1, "A", "7x80"},
-      {"private and unknown sequences are skipped", "\x1b[?25lA\x1b[=7hB\x1b[12zC\x1b" "cD", 1,
-       "ABCD", "7x80"},
+      {"the end-of-file byte ends reading",
+       "A\x1a"
+       "B",
+       1, "A", "7x80"},
+      {"private and unknown sequences are skipped",
+       "\x1b[?25lA\x1b[=7hB\x1b[12zC\x1b"
+       "cD",
+       1, "ABCD", "7x80"},
       {"erase to the end of the row, in the current colours", "abc\x1b[44m\r\x1b[K", 1, "",
        "23x80"},
       {"clearing the screen homes the cursor", "xyz\r\n\x1b[2JA", 1, "A", "7x80"},
@@ -216,7 +224,8 @@ TEST(BldtoolTextReader, UnicodeLinesAndWrap) {
   for (const Case& c : cases) {
     const ScreenPage page = readText(bytesOf(c.input));
     for (std::size_t i = 0; i < c.codes.size(); ++i)
-      EXPECT_EQ(cellAt(page, c.row - 1, static_cast<int>(i)).code, c.codes[i]) << c.what << " " << i;
+      EXPECT_EQ(cellAt(page, c.row - 1, static_cast<int>(i)).code, c.codes[i])
+          << c.what << " " << i;
   }
   EXPECT_EQ(attrRuns(readText(bytesOf("plain")), 1), "7x80");
 }
@@ -234,7 +243,8 @@ TEST(BldtoolColourText, GlyphsInColourWithTrailingBlackBlanksLeftOut) {
   EXPECT_EQ(std::count(direct.begin(), direct.end(), '\n'), 24);
   EXPECT_EQ(writeColourText(blankPage(), {true, -1}), std::string(24, '\n'));
   // Glyphs beyond ASCII as UTF-8.
-  EXPECT_EQ(writeColourText(pageWith({{1, 1, "\xC9", 7}}), {false, -1}), "\x1b[37;40m\u2554\x1b[0m" + std::string(24, '\n'));
+  EXPECT_EQ(writeColourText(pageWith({{1, 1, "\xC9", 7}}), {false, -1}),
+            "\x1b[37;40m\u2554\x1b[0m" + std::string(24, '\n'));
 }
 
 TEST(BldtoolColourText, BorderFramesTheScreen) {
@@ -242,7 +252,8 @@ TEST(BldtoolColourText, BorderFramesTheScreen) {
   EXPECT_EQ(std::count(framed.begin(), framed.end(), '\n'), 26);
   const std::string first = framed.substr(0, framed.find('\n') + 1);
   EXPECT_EQ(first, "\x1b[48;2;85;85;255m" + std::string(84, ' ') + "\x1b[0m\n");
-  const std::string second = framed.substr(first.size(), framed.find('\n', first.size()) + 1 - first.size());
+  const std::string second =
+      framed.substr(first.size(), framed.find('\n', first.size()) + 1 - first.size());
   EXPECT_EQ(second, "\x1b[48;2;85;85;255m  \x1b[48;2;0;0;0m" + std::string(80, ' ') +
                         "\x1b[48;2;85;85;255m  \x1b[0m\n");
 }

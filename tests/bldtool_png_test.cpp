@@ -53,7 +53,8 @@ struct PngChunk {
 std::vector<PngChunk> chunks(const Bytes& png) {
   std::vector<PngChunk> out;
   for (std::size_t at = 8; at + 12 <= png.size();) {
-    const std::size_t n = static_cast<std::size_t>(png[at]) << 24 | static_cast<std::size_t>(png[at + 1]) << 16 |
+    const std::size_t n = static_cast<std::size_t>(png[at]) << 24 |
+                          static_cast<std::size_t>(png[at + 1]) << 16 |
                           static_cast<std::size_t>(png[at + 2]) << 8 | png[at + 3];
     const uLong crc = crc32(0L, png.data() + at + 4, static_cast<uInt>(n + 4));
     const std::size_t c = at + 8 + n;
@@ -87,7 +88,8 @@ void appendChunk(Bytes& out, const std::string& type, const Bytes& data) {
 std::vector<std::uint8_t> pcColours(const RgbPicture& p) {
   std::vector<std::uint8_t> out;
   for (std::size_t i = 0; i + 2 < p.rgb.size(); i += 3)
-    out.push_back(static_cast<std::uint8_t>(nearestPcColour({p.rgb[i], p.rgb[i + 1], p.rgb[i + 2]})));
+    out.push_back(
+        static_cast<std::uint8_t>(nearestPcColour({p.rgb[i], p.rgb[i + 1], p.rgb[i + 2]})));
   return out;
 }
 
@@ -107,9 +109,7 @@ std::set<int> cellColours(const std::vector<std::uint8_t>& pixels, int width, in
   std::array<int, 16> count{};
   for (int y = row * 16; y < row * 16 + 16; ++y)
     for (int x = col * 8; x < col * 8 + 8; ++x)
-      ++count[y < height && x < width
-                  ? pixels[static_cast<std::size_t>(y * width + x)]
-                  : 0];
+      ++count[y < height && x < width ? pixels[static_cast<std::size_t>(y * width + x)] : 0];
   std::array<int, 16> order{};
   for (int i = 0; i < 16; ++i) order[static_cast<std::size_t>(i)] = i;
   std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
@@ -160,7 +160,8 @@ TEST(BldtoolPicture, PngHoldsTheSixteenColours) {
   ASSERT_GE(c.size(), 4u);
   EXPECT_EQ(c[0].type, "IHDR");
   EXPECT_EQ(c[0].data[9], 3) << "a palette picture";
-  const auto palette = std::find_if(c.begin(), c.end(), [](const PngChunk& k) { return k.type == "PLTE"; });
+  const auto palette =
+      std::find_if(c.begin(), c.end(), [](const PngChunk& k) { return k.type == "PLTE"; });
   ASSERT_NE(palette, c.end());
   EXPECT_EQ(palette->data.size(), 48u);
   const RgbPicture back = decodePngRgb(png);
@@ -180,8 +181,8 @@ TEST(BldtoolPicture, BlinkingScreenAsTwoFrameAnimation) {
     if (chunk.type == "sRGB" || chunk.type == "gAMA") continue;  // libpng's colour space notes
     if (types.empty() || types.back() != chunk.type) types.push_back(chunk.type);
   }
-  EXPECT_EQ(types, (std::vector<std::string>{"IHDR", "PLTE", "acTL", "fcTL", "IDAT", "fcTL",
-                                             "fdAT", "IEND"}));
+  EXPECT_EQ(types, (std::vector<std::string>{"IHDR", "PLTE", "acTL", "fcTL", "IDAT", "fcTL", "fdAT",
+                                             "IEND"}));
   const auto find = [&](const std::string& type, int nth) {
     for (const PngChunk& chunk : c)
       if (chunk.type == type && nth-- == 0) return chunk.data;

@@ -1,9 +1,9 @@
 // The real program: vidpad --play in a folder, the script from a file or standard input.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <string>
-#include <sys/wait.h>
 
 #include "tests/support/temp_dir.h"
 #include "tools/bldtool/screen_page.h"
@@ -15,8 +15,8 @@ namespace {
 std::string text(const std::vector<std::uint8_t>& b) { return {b.begin(), b.end()}; }
 
 int runIn(const TempDir& dir, const std::string& arguments) {
-  const std::string command = "cd '" + dir.path() + "' && '" VIDPAD_BINARY "' " + arguments +
-                              " >frame.txt 2>err.txt";
+  const std::string command =
+      "cd '" + dir.path() + "' && '" VIDPAD_BINARY "' " + arguments + " >frame.txt 2>err.txt";
   const int raw = std::system(command.c_str());
   return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }

@@ -51,14 +51,30 @@ std::vector<std::string> lines(const std::string& text) {
 
 TEST(KeyScript, NamesAsTheTableAndAsPeopleWriteThem) {
   const std::vector<std::pair<std::string, std::string>> cases{
-      {"F1", "F1"},           {"f10", "F10"},         {"Alt+D", "M-d"},
-      {"alt+d", "M-d"},       {"M-d", "M-d"},         {"Ctrl+Home", "C-Home"},
-      {"ctrl+pgdn", "C-PgDn"}, {"Control+End", "C-End"}, {"Shift+Tab", "S-Tab"},
-      {"S-F1", "S-F1"},       {"Alt+F1", "M-F1"},     {"Escape", "Esc"},
-      {"Return", "Enter"},    {"PageDown", "PgDn"},   {"Delete", "Del"},
-      {"Insert", "Ins"},      {"Alt+=", "M-="},       {"Ctrl+A", "C-a"},
-      {"'a'", "'a'"},         {"Space", "' '"},       {"KP8", "KP8"},
-      {"Break", "Break"},     {"x", "'x'"},           {"Backspace", "Backspace"},
+      {"F1", "F1"},
+      {"f10", "F10"},
+      {"Alt+D", "M-d"},
+      {"alt+d", "M-d"},
+      {"M-d", "M-d"},
+      {"Ctrl+Home", "C-Home"},
+      {"ctrl+pgdn", "C-PgDn"},
+      {"Control+End", "C-End"},
+      {"Shift+Tab", "S-Tab"},
+      {"S-F1", "S-F1"},
+      {"Alt+F1", "M-F1"},
+      {"Escape", "Esc"},
+      {"Return", "Enter"},
+      {"PageDown", "PgDn"},
+      {"Delete", "Del"},
+      {"Insert", "Ins"},
+      {"Alt+=", "M-="},
+      {"Ctrl+A", "C-a"},
+      {"'a'", "'a'"},
+      {"Space", "' '"},
+      {"KP8", "KP8"},
+      {"Break", "Break"},
+      {"x", "'x'"},
+      {"Backspace", "Backspace"},
   };
   for (const auto& [token, name] : cases) {
     const auto key = scriptKey(token);
@@ -70,9 +86,10 @@ TEST(KeyScript, NamesAsTheTableAndAsPeopleWriteThem) {
 }
 
 TEST(KeyScript, TextWaitsAndComments) {
-  EXPECT_EQ(keyNames(parseKeyScript("F1 \"a \\\"b\" ' ' # a comment F2\n  wait 500ms WAIT 2 s Enter")),
-            (std::vector<std::string>{"F1", "'a'", "' '", "'\"'", "'b'", "' '", "wait 500000",
-                                      "wait 2000000", "Enter"}));
+  EXPECT_EQ(
+      keyNames(parseKeyScript("F1 \"a \\\"b\" ' ' # a comment F2\n  wait 500ms WAIT 2 s Enter")),
+      (std::vector<std::string>{"F1", "'a'", "' '", "'\"'", "'b'", "' '", "wait 500000",
+                                "wait 2000000", "Enter"}));
   // Characters beyond ASCII are typed as the PC code with their glyph.
   const std::vector<ScriptStep> box = parseKeyScript("\"\u2554\u2550\"");
   ASSERT_EQ(box.size(), 2u);
@@ -99,13 +116,15 @@ TEST(KeyScript, MistakesNameTheirLine) {
 TEST(PlayScript, TypesIntoTheDesignerAndStopsWhenTheKeysRunOut) {
   TempDir dir;
   writeSlots(dir);
-  const PlayOutcome o = play(parseKeyScript("\" Hello\" Enter Tab \"\u2554\u2550\u2557\""), dir.path());
+  const PlayOutcome o =
+      play(parseKeyScript("\" Hello\" Enter Tab \"\u2554\u2550\u2557\""), dir.path());
   EXPECT_EQ(o.status, kPlayScriptEnded);
   const std::vector<std::string> text = lines(frameText(o.frame));
   ASSERT_EQ(text.size(), 53u);  // 25 rows, a blank line, 25 rows of attributes, cursor, border
   EXPECT_EQ(text[0], "Hello");
   EXPECT_EQ(text[1], "        \u2554\u2550\u2557");
-  EXPECT_EQ(text[24], "CURRENT SCREEN=A      F1=SCREEN  F2=COLOR  F3=FILE  F4=ALIGN  F5=HELP  F10=QUIT");
+  EXPECT_EQ(text[24],
+            "CURRENT SCREEN=A      F1=SCREEN  F2=COLOR  F3=FILE  F4=ALIGN  F5=HELP  F10=QUIT");
   EXPECT_EQ(text[25], "");
   EXPECT_EQ(text[26], "31x5 7x75") << "typed in bright white on blue";
   EXPECT_EQ(text[27], "7x8 31x3 7x69");
@@ -113,7 +132,8 @@ TEST(PlayScript, TypesIntoTheDesignerAndStopsWhenTheKeysRunOut) {
   EXPECT_EQ(text[52], "border 0");
   EXPECT_EQ(o.memory[0], 'H');
   // Nothing was saved: the folder holds the slot files as they were.
-  EXPECT_EQ(dir.names(), (std::vector<std::string>{"SCRNA.BLD", "SCRNB.BLD", "SCRNC.BLD", "SCRND.BLD"}));
+  EXPECT_EQ(dir.names(),
+            (std::vector<std::string>{"SCRNA.BLD", "SCRNB.BLD", "SCRNC.BLD", "SCRND.BLD"}));
   EXPECT_EQ(dir.read("SCRNA.BLD"), bldtool::imageFileFromPage(bldtool::blankPage()));
 }
 
@@ -169,7 +189,10 @@ TEST(PlayCommand, ArgumentsAndScriptMistakes) {
       {{"--play", "-", "--fast"}, "", kPlayUsage, "unknown argument --fast"},
       {{"--tones"}, "", kPlayUsage, "--play needs a script"},
       {{"--play", "-"}, "F1\nNope", kPlayUsage, "vidpad: -: line 2: no key is named \"Nope\""},
-      {{"--play", "/nonexistent/x.key"}, "", kPlayFailed, "cannot read the script /nonexistent/x.key"},
+      {{"--play", "/nonexistent/x.key"},
+       "",
+       kPlayFailed,
+       "cannot read the script /nonexistent/x.key"},
   };
   for (const Case& c : cases) {
     std::istringstream in(c.script);

@@ -41,8 +41,11 @@ bool startsWith(std::span<const std::uint8_t> b, std::span<const std::uint8_t> m
 // One UTF-8 character from a PSF2 table; nothing for a malformed one (at stays past it).
 std::optional<char32_t> nextUtf8(std::span<const std::uint8_t> b, std::size_t& at) {
   const std::uint8_t lead = b[at++];
-  int more = lead < 0x80 ? 0 : (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2
-                                                       : (lead & 0xF8) == 0xF0 ? 3 : -1;
+  int more = lead < 0x80             ? 0
+             : (lead & 0xE0) == 0xC0 ? 1
+             : (lead & 0xF0) == 0xE0 ? 2
+             : (lead & 0xF8) == 0xF0 ? 3
+                                     : -1;
   if (more < 0) return std::nullopt;
   char32_t cp = static_cast<char32_t>(more == 0 ? lead : lead & (0x3F >> more));
   for (; more > 0; --more) {
@@ -55,7 +58,7 @@ std::optional<char32_t> nextUtf8(std::span<const std::uint8_t> b, std::size_t& a
 }  // namespace
 
 std::vector<std::uint8_t> gunzipIfCompressed(std::span<const std::uint8_t> bytes,
-                                              std::size_t maxBytes) {
+                                             std::size_t maxBytes) {
   const bool gzip = bytes.size() >= 2 && bytes[0] == 0x1F && bytes[1] == 0x8B;
   if (!gzip) return {bytes.begin(), bytes.end()};
   z_stream z{};
@@ -113,7 +116,8 @@ PsfFont PsfFont::parse(std::span<const std::uint8_t> file) {
     font.height_ = static_cast<int>(height);
     font.glyphCount_ = count;
     glyphBytes = static_cast<std::size_t>(font.bytesPerRow()) * height;
-    if (perGlyph != glyphBytes) throw FontError("PSF2 glyph size does not match its width and height");
+    if (perGlyph != glyphBytes)
+      throw FontError("PSF2 glyph size does not match its width and height");
     glyphsAt = headerSize;
     table = (flags & kPsf2HasTable) != 0;
     psf2 = true;
@@ -134,16 +138,29 @@ PsfFont PsfFont::parse(std::span<const std::uint8_t> file) {
     bool inSequence = false;
     while (at < b.size()) {
       if (psf2) {
-        if (b[at] == kPsf2EndGlyph) { ++at; break; }
-        if (b[at] == kPsf2StartSequence) { ++at; inSequence = true; continue; }
+        if (b[at] == kPsf2EndGlyph) {
+          ++at;
+          break;
+        }
+        if (b[at] == kPsf2StartSequence) {
+          ++at;
+          inSequence = true;
+          continue;
+        }
         const std::optional<char32_t> cp = nextUtf8(b, at);
         if (cp && !inSequence) font.unicode_.emplace_back(*cp, g);
       } else {
-        if (at + 1 >= b.size()) { at = b.size(); break; }
+        if (at + 1 >= b.size()) {
+          at = b.size();
+          break;
+        }
         const auto unit = static_cast<std::uint16_t>(b[at] | b[at + 1] << 8);
         at += 2;
         if (unit == kPsf1EndGlyph) break;
-        if (unit == kPsf1StartSequence) { inSequence = true; continue; }
+        if (unit == kPsf1StartSequence) {
+          inSequence = true;
+          continue;
+        }
         if (!inSequence) font.unicode_.emplace_back(unit, g);
       }
     }

@@ -65,11 +65,12 @@ using PcGlyphs = std::array<std::array<std::uint8_t, kPcGlyphHeight>, 256>;
 // laid out in PC order; when unicodeOfCode is given and the font has a Unicode table, each code
 // takes the glyph the table names for its character instead, where it names one. Throws
 // FontError for a font of another size.
-PcGlyphs pcGlyphs(const PsfFont& font, const std::function<char32_t(std::uint8_t)>& unicodeOfCode = {});
+PcGlyphs pcGlyphs(const PsfFont& font,
+                  const std::function<char32_t(std::uint8_t)>& unicodeOfCode = {});
 
 // Inflates gzip data; other bytes come back as they are. Throws FontError when compressed data
 // is damaged or would inflate past maxBytes.
 std::vector<std::uint8_t> gunzipIfCompressed(std::span<const std::uint8_t> bytes,
-                                              std::size_t maxBytes = 16u << 20);
+                                             std::size_t maxBytes = 16u << 20);
 
 }  // namespace platform::font

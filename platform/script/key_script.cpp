@@ -23,11 +23,13 @@ bool sameIgnoringCase(std::string_view a, std::string_view b) {
 
 // The key names of the PC keyboard table, for matching names written in another case.
 constexpr std::array<std::string_view, 45> kTableNames{
-    "Esc",  "Enter", "Tab",  "Backspace", "F1",     "F2",   "F3",    "F4",  "F5",
-    "F6",   "F7",    "F8",   "F9",        "F10",    "F11",  "F12",   "Home", "Up",
-    "PgUp", "Left",  "Center", "Right",   "End",    "Down", "PgDn",  "Ins", "Del",
-    "KP0",  "KP1",   "KP2",  "KP3",       "KP4",    "KP5",  "KP6",   "KP7", "KP8",
-    "KP9",  "KP.",   "KP*",  "KP-",       "KP+",    "KP/",  "KPEnter", "Pause", "Break"};
+    "Esc",  "Enter", "Tab",    "Backspace", "F1",  "F2",   "F3",      "F4",    "F5",
+    "F6",   "F7",    "F8",     "F9",        "F10", "F11",  "F12",     "Home",  "Up",
+    "PgUp", "Left",  "Center", "Right",     "End", "Down", "PgDn",    "Ins",   "Del",
+    "KP0",  "KP1",   "KP2",    "KP3",       "KP4", "KP5",  "KP6",     "KP7",   "KP8",
+    "KP9",  "KP.",   "KP*",    "KP-",       "KP+", "KP/",  "KPEnter", "Pause", "Break"};
+static_assert(kTableNames.size() == static_cast<std::size_t>(console::keyboard::Key::Count) + 1,
+              "every key of the table, and Break");
 
 // Other names people give the keys, and the table's name for each.
 struct AliasRow {
@@ -53,10 +55,19 @@ constexpr std::array<AliasRow, 10> kAliases{{
 struct ModifierRow {
   std::string_view prefix, tablePrefix;
 };
+// clang-format off
 constexpr std::array<ModifierRow, 8> kModifiers{{
-    {"Shift+", "S-"}, {"Ctrl+", "C-"}, {"Control+", "C-"}, {"Alt+", "M-"},
-    {"S-", "S-"}, {"C-", "C-"}, {"M-", "M-"}, {"A-", "M-"},
+    // prefix       table prefix
+    {"Shift+",      "S-"},
+    {"Ctrl+",       "C-"},
+    {"Control+",    "C-"},
+    {"Alt+",        "M-"},
+    {"S-",          "S-"},
+    {"C-",          "C-"},
+    {"M-",          "M-"},
+    {"A-",          "M-"},
 }};
+// clang-format on
 
 std::optional<std::string> tableNameOf(std::string_view base) {
   if (base.size() == 1 || (base.size() == 3 && base.front() == '\'' && base.back() == '\''))
@@ -143,8 +154,11 @@ class Parser {
   // A UTF-8 character; a byte that starts none is taken as a Latin-1 character.
   char32_t nextCharacter() {
     const auto lead = static_cast<unsigned char>(text_[at_]);
-    const int more = lead < 0x80 ? 0 : (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2
-                                     : (lead & 0xF8) == 0xF0 ? 3 : -1;
+    const int more = lead < 0x80             ? 0
+                     : (lead & 0xE0) == 0xC0 ? 1
+                     : (lead & 0xF0) == 0xE0 ? 2
+                     : (lead & 0xF8) == 0xF0 ? 3
+                                             : -1;
     if (more < 0 || at_ + static_cast<std::size_t>(more) >= text_.size()) {
       ++at_;
       return lead;
@@ -182,7 +196,8 @@ class Parser {
       long long n = 0;
       const auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), n);
       if (ec != std::errc() || end == w.data() || n < 0 || n > 3'600'000)
-        throw ScriptError(line_, "wait takes a time such as 500ms or 2s, not \"" + std::string(w) + "\"");
+        throw ScriptError(line_,
+                          "wait takes a time such as 500ms or 2s, not \"" + std::string(w) + "\"");
       number_ = n;
       w.remove_prefix(static_cast<std::size_t>(end - w.data()));
       if (w.empty()) return;  // the unit comes as the next word
@@ -211,7 +226,8 @@ std::optional<KeyEvent> scriptKey(std::string_view name) {
   for (bool more = true; more && name.size() > 1;) {
     more = false;
     for (const ModifierRow& row : kModifiers) {
-      if (name.size() > row.prefix.size() && sameIgnoringCase(name.substr(0, row.prefix.size()), row.prefix)) {
+      if (name.size() > row.prefix.size() &&
+          sameIgnoringCase(name.substr(0, row.prefix.size()), row.prefix)) {
         prefixes += row.tablePrefix;
         name.remove_prefix(row.prefix.size());
         more = true;

@@ -64,8 +64,8 @@ void dumpPages(std::span<const std::uint8_t> memory, const std::string& dir) {
   for (int page = 0; page < 4; ++page) {
     const std::string name = "PAGE" + std::to_string(page) + ".BLD";
     try {
-      store.replaceFile(name, console::encodeImage(memory, page * console::kPageStride,
-                                                   console::kImageBytes));
+      store.replaceFile(
+          name, console::encodeImage(memory, page * console::kPageStride, console::kImageBytes));
     } catch (const console::BasicError& e) {
       throw std::runtime_error("cannot write " + dir + "/" + name + ": " + e.what());
     }
@@ -83,7 +83,8 @@ std::string frameText(const console::StoredFrame& frame) {
   for (int row = 0; row < console::kRows; ++row) {
     std::string line;
     for (int col = 0; col < console::kCols; ++col)
-      line += utf8(cp437Glyph(frame.cells[static_cast<std::size_t>(2 * (row * console::kCols + col))]));
+      line +=
+          utf8(cp437Glyph(frame.cells[static_cast<std::size_t>(2 * (row * console::kCols + col))]));
     line.erase(line.find_last_not_of(' ') + 1);
     out += line + "\n";
   }

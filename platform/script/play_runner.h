@@ -19,9 +19,9 @@ constexpr int kPlayFailed = 1;
 constexpr int kPlayUsage = 2;
 
 struct PlayOptions {
-  std::string directory = ".";           // where the designer's files are read and written
-  std::optional<std::string> dumpDir;    // each page also written there as PAGEn.BLD
-  bool tones = false;                    // the tones sounded, on err
+  std::string directory = ".";         // where the designer's files are read and written
+  std::optional<std::string> dumpDir;  // each page also written there as PAGEn.BLD
+  bool tones = false;                  // the tones sounded, on err
 };
 
 // What a played script left: the exit status (the designer's own when it ended, 0 after quitting;

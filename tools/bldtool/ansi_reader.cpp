@@ -39,8 +39,11 @@ std::vector<Unit> decodeUtf8(std::span<const std::uint8_t> b) {
   if (b.size() >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) at = 3;  // byte order mark
   while (at < b.size()) {
     const std::uint8_t lead = b[at];
-    const int more = lead < 0x80 ? 0 : (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2
-                                     : (lead & 0xF8) == 0xF0 ? 3 : -1;
+    const int more = lead < 0x80             ? 0
+                     : (lead & 0xE0) == 0xC0 ? 1
+                     : (lead & 0xF0) == 0xE0 ? 2
+                     : (lead & 0xF8) == 0xF0 ? 3
+                                             : -1;
     char32_t cp = static_cast<char32_t>(more <= 0 ? lead : lead & (0x3F >> more));
     bool ok = more >= 0 && at + static_cast<std::size_t>(more) < b.size();
     for (int i = 1; ok && i <= more; ++i) {
@@ -73,7 +76,8 @@ std::vector<Unit> decodeCp437(std::span<const std::uint8_t> b) {
 class Reader {
  public:
   explicit Reader(const AnsiReadOptions& options)
-      : options_(options), top_(static_cast<long long>(std::max(options.screen, 1) - 1) * kScreenRows) {}
+      : options_(options),
+        top_(static_cast<long long>(std::max(options.screen, 1) - 1) * kScreenRows) {}
 
   ScreenPage run(const std::vector<Unit>& units) {
     for (std::size_t at = 0; at < units.size();) {
@@ -206,25 +210,52 @@ class Reader {
     const int n = arg(p, 0, 1);
     if (final != 'm') pendingWrap_ = false;
     switch (final) {
-      case 'm': sgr(p); break;
-      case 'A': row_ = std::max(row_ - n, 0LL); break;
-      case 'B': row_ = std::min(row_ + n, kMaxRow); break;
-      case 'C': col_ = std::min(col_ + n, kScreenCols - 1); break;
-      case 'D': col_ = std::max(col_ - n, 0); break;
-      case 'E': row_ = std::min(row_ + n, kMaxRow), col_ = 0; break;
-      case 'F': row_ = std::max(row_ - n, 0LL), col_ = 0; break;
-      case 'G': col_ = std::min(n, kScreenCols) - 1; break;
-      case 'd': row_ = n - 1; break;
+      case 'm':
+        sgr(p);
+        break;
+      case 'A':
+        row_ = std::max(row_ - n, 0LL);
+        break;
+      case 'B':
+        row_ = std::min(row_ + n, kMaxRow);
+        break;
+      case 'C':
+        col_ = std::min(col_ + n, kScreenCols - 1);
+        break;
+      case 'D':
+        col_ = std::max(col_ - n, 0);
+        break;
+      case 'E':
+        row_ = std::min(row_ + n, kMaxRow), col_ = 0;
+        break;
+      case 'F':
+        row_ = std::max(row_ - n, 0LL), col_ = 0;
+        break;
+      case 'G':
+        col_ = std::min(n, kScreenCols) - 1;
+        break;
+      case 'd':
+        row_ = n - 1;
+        break;
       case 'H':
       case 'f':
         row_ = n - 1;
         col_ = std::min(arg(p, 1, 1), kScreenCols) - 1;
         break;
-      case 's': saved_ = {row_, col_}; break;
-      case 'u': restore(); break;
-      case 'J': eraseScreen(p[0] < 0 ? 0 : p[0]); break;
-      case 'K': eraseLine(p[0] < 0 ? 0 : p[0]); break;
-      default: break;  // modes, the cursor's look, reports: nothing on a screen
+      case 's':
+        saved_ = {row_, col_};
+        break;
+      case 'u':
+        restore();
+        break;
+      case 'J':
+        eraseScreen(p[0] < 0 ? 0 : p[0]);
+        break;
+      case 'K':
+        eraseLine(p[0] < 0 ? 0 : p[0]);
+        break;
+      default:
+        break;  // modes, the cursor's look, reports: nothing on a screen
     }
   }
 
@@ -249,9 +280,11 @@ class Reader {
   void eraseScreen(int mode) {
     if (mode == 0) {
       eraseLine(0);
-      for (long long r = std::max(row_ + 1, top_); r < top_ + kScreenRows; ++r) eraseCells(r, 0, kScreenCols - 1);
+      for (long long r = std::max(row_ + 1, top_); r < top_ + kScreenRows; ++r)
+        eraseCells(r, 0, kScreenCols - 1);
     } else if (mode == 1) {
-      for (long long r = top_; r < std::min(row_, top_ + kScreenRows); ++r) eraseCells(r, 0, kScreenCols - 1);
+      for (long long r = top_; r < std::min(row_, top_ + kScreenRows); ++r)
+        eraseCells(r, 0, kScreenCols - 1);
       eraseLine(1);
     } else {
       // The whole screen, and the cursor goes home, as on the PC.
@@ -271,7 +304,9 @@ class Reader {
       return xtermColour(index);
     }
     if (kind == 2 && i + 3 < p.size()) {
-      auto level = [&](std::size_t k) { return static_cast<std::uint8_t>(std::clamp(p[k], 0, 255)); };
+      auto level = [&](std::size_t k) {
+        return static_cast<std::uint8_t>(std::clamp(p[k], 0, 255));
+      };
       const platform::Rgb rgb{level(i + 1), level(i + 2), level(i + 3)};
       i += 4;
       return rgb;

@@ -186,7 +186,8 @@ void writeOutput(const std::string& path, std::span<const std::uint8_t> bytes) {
   try {
     platform::PosixFileStore(".").replaceFile(path, bytes);
   } catch (const console::BasicError& e) {
-    std::string message = "cannot write " + path + ": " + std::string(console::errorMessage(e.code()));
+    std::string message =
+        "cannot write " + path + ": " + std::string(console::errorMessage(e.code()));
     if (e.code() == console::ErrorCode::BadFileName)
       message += " (a PC file name: up to 8 characters, then a dot and up to 3)";
     throw Failure(message);
@@ -232,7 +233,8 @@ int show(const CommandLine& cl, std::ostream& out) {
   cl.requireFor(Format::Txt, "show");
   const ScreenPage page = readScreenFile(cl.positional[0]);
   const platform::TerminalCaps caps = platform::terminalCapsFromEnvironment();
-  out << writeColourText(page, {caps.trueColour && !cl.has("--16"), cl.number("--border", -1, 0, 31)});
+  out << writeColourText(page,
+                         {caps.trueColour && !cl.has("--16"), cl.number("--border", -1, 0, 31)});
   out.flush();
   return kExitOk;
 }
@@ -243,7 +245,8 @@ int exportScreen(const CommandLine& cl) {
   const std::string& outPath = cl.positional[1];
   const std::optional<Format> format = formatOf(outPath);
   if (!format || !rowOf(*format).exported)
-    throw Usage("cannot tell the format of " + outPath + ": name it .png, .ans, .txt, .html or .bin");
+    throw Usage("cannot tell the format of " + outPath +
+                ": name it .png, .ans, .txt, .html or .bin");
   cl.requireFor(*format, "." + lower(outPath.substr(outPath.rfind('.') + 1)) + " files");
   const int border = cl.number("--border", -1, 0, 31);
   const int scale = cl.number("--scale", 1, 1, 2);
@@ -254,8 +257,7 @@ int exportScreen(const CommandLine& cl) {
       const Picture shown = drawPage(page, glyphs, {scale, border, true});
       if (cl.has("--blink")) {
         const Picture hidden = drawPage(page, glyphs, {scale, border, false});
-        const int frameMs =
-            static_cast<int>(platform::TerminalPlatform::kBlinkPhase / 1000);
+        const int frameMs = static_cast<int>(platform::TerminalPlatform::kBlinkPhase / 1000);
         writeOutput(outPath, encodeTwoFramePng(shown, hidden, frameMs));
       } else {
         writeOutput(outPath, encodePng(shown));
@@ -305,7 +307,8 @@ int importScreen(const CommandLine& cl) {
 
 std::string usageText() {
   return "usage: bldtool show FILE.BLD [--border N] [--16]\n"
-         "       bldtool export FILE.BLD OUT.png [--scale 1|2] [--border N] [--blink] [--font PSF]\n"
+         "       bldtool export FILE.BLD OUT.png [--scale 1|2] [--border N] [--blink] [--font "
+         "PSF]\n"
          "       bldtool export FILE.BLD OUT.ans [--sauce]\n"
          "       bldtool export FILE.BLD OUT.txt [--16] [--border N]\n"
          "       bldtool export FILE.BLD OUT.html [--border N]\n"

@@ -21,11 +21,20 @@ std::string escaped(std::string_view text) {
   std::string out;
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -59,13 +68,13 @@ std::string writeHtml(const ScreenPage& page, const HtmlOptions& options) {
       " display: inline-block; background: #000000;";
   if (options.border >= 0)
     out += " border: 16px solid " + hex(platform::ScreenWriter::borderShade(options.border)) + ";";
-  out += " }\n"
-         "pre.screen span { display: inline; }\n"
-         ".blink { animation: blink " +
-         std::to_string(2 * phaseMs) +
-         "ms step-end infinite; }\n"
-         "@keyframes blink { 50% { color: transparent; } }\n"
-         "</style>\n</head>\n<body>\n<pre class=\"screen\">";
+  out +=
+      " }\n"
+      ".blink { animation: blink " +
+      std::to_string(2 * phaseMs) +
+      "ms step-end infinite; }\n"
+      "@keyframes blink { 50% { color: transparent; } }\n"
+      "</style>\n</head>\n<body>\n<pre class=\"screen\">";
   for (int row = 0; row < kScreenRows; ++row) {
     for (int col = 0; col < kScreenCols;) {
       Look look = lookOf(cellAt(page, row, col));

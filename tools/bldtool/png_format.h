@@ -24,8 +24,8 @@ struct Picture {
 };
 
 struct PictureOptions {
-  int scale = 1;          // 1 or 2
-  int border = -1;        // -1: none; else the border colour 0-31, kBorderPixels wide
+  int scale = 1;           // 1 or 2
+  int border = -1;         // -1: none; else the border colour 0-31, kBorderPixels wide
   bool blinkShown = true;  // the blink phase: blinking glyphs shown, or drawn in their background
 };
 

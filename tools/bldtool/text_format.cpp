@@ -62,8 +62,8 @@ class ColourWriter {
       return std::to_string(selector == 38 ? platform::sgrForeground16(pc)
                                            : platform::sgrBackground16(pc));
     const platform::Rgb rgb = platform::pcColourRgb(pc);
-    return std::to_string(selector) + ";2;" + std::to_string(rgb.r) + ";" +
-           std::to_string(rgb.g) + ";" + std::to_string(rgb.b);
+    return std::to_string(selector) + ";2;" + std::to_string(rgb.r) + ";" + std::to_string(rgb.g) +
+           ";" + std::to_string(rgb.b);
   }
 
   bool trueColour_;
