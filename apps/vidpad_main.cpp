@@ -1,11 +1,15 @@
 // VIDPAD on a real terminal, working in the current folder.
 #include <cstdio>
 #include <exception>
+#include <iostream>
+#include <string>
+#include <vector>
 
 #include "console/key_source.h"
 #include "console/program_end.h"
 #include "console/text_console.h"
 #include "designer/designer.h"
+#include "platform/script/play_runner.h"
 #include "platform/terminal/terminal_platform.h"
 
 namespace {
@@ -24,7 +28,11 @@ int runOnTerminal() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  // vidpad --play SCRIPT [--dump DIR] [--tones]: the designer from a key script, headless.
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  for (const std::string& arg : args)
+    if (arg == "--play") return platform::script::runPlayCommand(args, std::cin, std::cout, std::cerr);
   // The terminal is restored when runOnTerminal's platform goes out of scope, before any message.
   try {
     return runOnTerminal();

@@ -1,0 +1,245 @@
+#include "platform/script/key_script.h"
+
+#include <array>
+#include <cctype>
+#include <charconv>
+
+#include "console/pc_keyboard.h"
+#include "platform/terminal/cp437.h"
+
+namespace platform::script {
+namespace {
+
+using console::KeyEvent;
+
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+// The key names of the PC keyboard table, for matching names written in another case.
+constexpr std::array<std::string_view, 45> kTableNames{
+    "Esc",  "Enter", "Tab",    "Backspace", "F1",  "F2",   "F3",      "F4",    "F5",
+    "F6",   "F7",    "F8",     "F9",        "F10", "F11",  "F12",     "Home",  "Up",
+    "PgUp", "Left",  "Center", "Right",     "End", "Down", "PgDn",    "Ins",   "Del",
+    "KP0",  "KP1",   "KP2",    "KP3",       "KP4", "KP5",  "KP6",     "KP7",   "KP8",
+    "KP9",  "KP.",   "KP*",    "KP-",       "KP+", "KP/",  "KPEnter", "Pause", "Break"};
+static_assert(kTableNames.size() == static_cast<std::size_t>(console::keyboard::Key::Count) + 1,
+              "every key of the table, and Break");
+
+// Other names people give the keys, and the table's name for each.
+struct AliasRow {
+  std::string_view alias, name;
+};
+// clang-format off
+constexpr std::array<AliasRow, 10> kAliases{{
+    // alias        table name
+    {"Escape",      "Esc"},
+    {"Return",      "Enter"},
+    {"PageUp",      "PgUp"},
+    {"PageDown",    "PgDn"},
+    {"Insert",      "Ins"},
+    {"Delete",      "Del"},
+    {"BS",          "Backspace"},
+    {"Space",       "' '"},
+    {"Keypad5",     "KP5"},
+    {"Clear",       "Center"},
+}};
+// clang-format on
+
+// The readable modifier prefixes and the table's form of each.
+struct ModifierRow {
+  std::string_view prefix, tablePrefix;
+};
+// clang-format off
+constexpr std::array<ModifierRow, 8> kModifiers{{
+    // prefix       table prefix
+    {"Shift+",      "S-"},
+    {"Ctrl+",       "C-"},
+    {"Control+",    "C-"},
+    {"Alt+",        "M-"},
+    {"S-",          "S-"},
+    {"C-",          "C-"},
+    {"M-",          "M-"},
+    {"A-",          "M-"},
+}};
+// clang-format on
+
+std::optional<std::string> tableNameOf(std::string_view base) {
+  if (base.size() == 1 || (base.size() == 3 && base.front() == '\'' && base.back() == '\''))
+    return std::string(base);  // a character key, as the table takes it
+  for (std::string_view name : kTableNames)
+    if (sameIgnoringCase(base, name)) return std::string(name);
+  for (const AliasRow& row : kAliases)
+    if (sameIgnoringCase(base, row.alias)) return std::string(row.name);
+  return std::nullopt;
+}
+
+// One character of a quoted text as the key that types it.
+std::optional<KeyEvent> typedKey(char32_t cp) {
+  if (cp >= 0x20 && cp < 0x7F) return console::keyboard::pcCharKey(cp, 0);
+  if (cp < 0x80) return std::nullopt;  // control characters are keys with names: Enter, Tab, ...
+  if (auto code = platform::cp437FromUnicode(cp)) return console::ordinaryKey(*code);
+  return std::nullopt;
+}
+
+class Parser {
+ public:
+  explicit Parser(std::string_view text) : text_(text) {}
+
+  std::vector<ScriptStep> run() {
+    while (skipSpace()) {
+      const char c = text_[at_];
+      if (c == '#') {
+        while (at_ < text_.size() && text_[at_] != '\n') ++at_;
+      } else if (c == '"') {
+        quoted();
+      } else {
+        word(token());
+      }
+    }
+    if (waitPending_) throw ScriptError(line_, "wait without a time");
+    return steps_;
+  }
+
+ private:
+  bool skipSpace() {
+    while (at_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[at_]))) {
+      if (text_[at_] == '\n') ++line_;
+      ++at_;
+    }
+    return at_ < text_.size();
+  }
+
+  std::string_view token() {
+    const std::size_t from = at_;
+    // A quoted character key ('a', ' ') is one token, blank or not.
+    if (text_[at_] == '\'' && at_ + 2 < text_.size() && text_[at_ + 2] == '\'') {
+      at_ += 3;
+      return text_.substr(from, 3);
+    }
+    while (at_ < text_.size() && !std::isspace(static_cast<unsigned char>(text_[at_]))) ++at_;
+    return text_.substr(from, at_ - from);
+  }
+
+  void quoted() {
+    const int startLine = line_;
+    ++at_;
+    for (;;) {
+      if (at_ >= text_.size()) throw ScriptError(startLine, "text without its closing quote");
+      char32_t cp = static_cast<unsigned char>(text_[at_]);
+      if (cp == '"') {
+        ++at_;
+        return;
+      }
+      if (cp == '\\') {
+        if (at_ + 1 >= text_.size() || (text_[at_ + 1] != '"' && text_[at_ + 1] != '\\'))
+          throw ScriptError(line_, "in text, a backslash stands before \" or \\ only");
+        cp = static_cast<unsigned char>(text_[at_ + 1]);
+        at_ += 2;
+      } else {
+        cp = nextCharacter();
+      }
+      if (cp == '\n') throw ScriptError(startLine, "text runs past the end of its line");
+      const std::optional<KeyEvent> key = typedKey(cp);
+      if (!key) throw ScriptError(line_, "a character in the text cannot be typed");
+      steps_.push_back({ScriptStep::Kind::Key, *key, 0});
+    }
+  }
+
+  // A UTF-8 character; a byte that starts none is taken as a Latin-1 character.
+  char32_t nextCharacter() {
+    const auto lead = static_cast<unsigned char>(text_[at_]);
+    const int more = lead < 0x80             ? 0
+                     : (lead & 0xE0) == 0xC0 ? 1
+                     : (lead & 0xF0) == 0xE0 ? 2
+                     : (lead & 0xF8) == 0xF0 ? 3
+                                             : -1;
+    if (more < 0 || at_ + static_cast<std::size_t>(more) >= text_.size()) {
+      ++at_;
+      return lead;
+    }
+    char32_t cp = static_cast<char32_t>(more == 0 ? lead : lead & (0x3F >> more));
+    for (int i = 1; i <= more; ++i) {
+      const auto next = static_cast<unsigned char>(text_[at_ + static_cast<std::size_t>(i)]);
+      if ((next & 0xC0) != 0x80) {
+        ++at_;
+        return lead;
+      }
+      cp = cp << 6 | (next & 0x3F);
+    }
+    at_ += static_cast<std::size_t>(more) + 1;
+    return cp;
+  }
+
+  void word(std::string_view w) {
+    if (waitPending_) {
+      duration(w);
+      return;
+    }
+    if (sameIgnoringCase(w, "wait")) {
+      waitPending_ = true;
+      return;
+    }
+    const std::optional<KeyEvent> key = scriptKey(w);
+    if (!key) throw ScriptError(line_, "no key is named \"" + std::string(w) + "\"");
+    steps_.push_back({ScriptStep::Kind::Key, *key, 0});
+  }
+
+  // The time after "wait": a whole number and ms or s, together or as two words.
+  void duration(std::string_view w) {
+    if (!number_) {
+      long long n = 0;
+      const auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), n);
+      if (ec != std::errc() || end == w.data() || n < 0 || n > 3'600'000)
+        throw ScriptError(line_,
+                          "wait takes a time such as 500ms or 2s, not \"" + std::string(w) + "\"");
+      number_ = n;
+      w.remove_prefix(static_cast<std::size_t>(end - w.data()));
+      if (w.empty()) return;  // the unit comes as the next word
+    }
+    console::Micros unit = 0;
+    if (sameIgnoringCase(w, "ms")) unit = 1000;
+    if (sameIgnoringCase(w, "s")) unit = 1'000'000;
+    if (unit == 0) throw ScriptError(line_, "wait takes ms or s, not \"" + std::string(w) + "\"");
+    steps_.push_back({ScriptStep::Kind::Wait, {}, *number_ * unit});
+    number_.reset();
+    waitPending_ = false;
+  }
+
+  std::string_view text_;
+  std::size_t at_ = 0;
+  int line_ = 1;
+  std::vector<ScriptStep> steps_;
+  bool waitPending_ = false;
+  std::optional<long long> number_;
+};
+
+}  // namespace
+
+std::optional<KeyEvent> scriptKey(std::string_view name) {
+  std::string prefixes;
+  for (bool more = true; more && name.size() > 1;) {
+    more = false;
+    for (const ModifierRow& row : kModifiers) {
+      if (name.size() > row.prefix.size() &&
+          sameIgnoringCase(name.substr(0, row.prefix.size()), row.prefix)) {
+        prefixes += row.tablePrefix;
+        name.remove_prefix(row.prefix.size());
+        more = true;
+        break;
+      }
+    }
+  }
+  const std::optional<std::string> base = tableNameOf(name);
+  if (!base) return std::nullopt;
+  return console::keyboard::keyByName(prefixes + *base);
+}
+
+std::vector<ScriptStep> parseKeyScript(std::string_view text) { return Parser(text).run(); }
+
+}  // namespace platform::script

@@ -1,0 +1,60 @@
+// VIDPAD played from a key script on the headless platform and its virtual clock, over the files
+// of a folder, as `vidpad --play SCRIPT` runs it: the last frame is printed as text at the end.
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/platform.h"
+#include "console/text_console.h"
+#include "platform/headless/headless_platform.h"
+#include "platform/script/key_script.h"
+
+namespace platform::script {
+
+constexpr int kPlayScriptEnded = 3;  // the script ran out while the designer waited for a key
+constexpr int kPlayFailed = 1;
+constexpr int kPlayUsage = 2;
+
+struct PlayOptions {
+  std::string directory = ".";         // where the designer's files are read and written
+  std::optional<std::string> dumpDir;  // each page also written there as PAGEn.BLD
+  bool tones = false;                  // the tones sounded, on err
+};
+
+// What a played script left: the exit status (the designer's own when it ended, 0 after quitting;
+// kPlayScriptEnded when the script ran out while it waited for a key), the last frame, the text
+// memory, the tones and the virtual clock.
+struct PlayOutcome {
+  int status = 0;
+  console::StoredFrame frame;
+  std::array<std::uint8_t, console::kTextMemoryBytes> memory{};
+  std::vector<RecordedTone> tones;
+  console::Micros clock = 0;
+};
+
+// Runs the designer over the files of directory. A wait begins once the designer waits for a key
+// after the keys before it. Nothing is written but what the designer writes itself.
+PlayOutcome play(const std::vector<ScriptStep>& steps, const std::string& directory);
+
+// play, then the frame goes to out, the pages to the dump folder and the tones to err; gives the
+// exit status.
+int playScript(const std::vector<ScriptStep>& steps, const PlayOptions& options, std::ostream& out,
+               std::ostream& err);
+
+// The frame as text: its 25 rows of glyphs (trailing blanks trimmed), a blank line, its 25 rows
+// of attributes as runs ("31x2 14x16" is two cells of 31 then sixteen of 14), then the cursor
+// and the border.
+std::string frameText(const console::StoredFrame& frame);
+
+// One tone as the --tones lines show it: "tone 800 Hz 55 ms".
+std::string toneLine(double frequencyHz, console::Micros duration);
+
+// `vidpad --play SCRIPT|- [--dump DIR] [--tones]`: args are the words after the program's name;
+// "-" reads the script from in.
+int runPlayCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+                   std::ostream& err);
+
+}  // namespace platform::script

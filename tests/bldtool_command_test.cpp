@@ -1,0 +1,175 @@
+// bldtool's commands on small files: what each writes, and the messages and exit codes of the
+// mistakes people make.
+#include "tools/bldtool/bldtool_command.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "console/screen_image_file.h"
+#include "platform/font/psf_font.h"
+#include "tests/support/temp_dir.h"
+#include "tools/bldtool/ans_format.h"
+#include "tools/bldtool/screen_page.h"
+
+using namespace bldtool;
+using testing_support::TempDir;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct CommandRun {
+  int status;
+  std::string out, err;
+};
+
+CommandRun run(const std::vector<std::string>& args) {
+  std::ostringstream out, err;
+  const int status = runBldtool(args, out, err);
+  return {status, out.str(), err.str()};
+}
+
+std::string data(const std::string& name) {
+  return std::string(TEST_DATA_DIR) + "/pagedata/" + name;
+}
+
+Bytes readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool fontInstalled() { return std::filesystem::exists(platform::font::kDefaultFontPath); }
+
+}  // namespace
+
+TEST(BldtoolCommand, MistakesGiveTheirReasonAndExitCode) {
+  TempDir dir;
+  dir.write("NOTIMAGE.BLD", {1, 2, 3});
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string message;  // in the error output
+  };
+  const std::string box = data("BOX.BLD");
+  const std::vector<Case> cases{
+      {{}, kExitUsage, "usage: bldtool show"},
+      {{"frobnicate"}, kExitUsage, "unknown command frobnicate"},
+      {{"export", box}, kExitUsage, "usage: bldtool export FILE.BLD OUT"},
+      {{"export", box, dir.file("OUT.DOC")}, kExitUsage, "cannot tell the format of"},
+      {{"export", box, dir.file("OUT.ANS"), "--blink"},
+       kExitUsage,
+       "--blink does not apply to .ans files"},
+      {{"export", box, dir.file("OUT.PNG"), "--scale", "3"},
+       kExitUsage,
+       "--scale takes a number from 1 to 2, not \"3\""},
+      {{"export", box, dir.file("OUT.TXT"), "--border", "32"},
+       kExitUsage,
+       "--border takes a number from 0 to 31"},
+      {{"export", box, dir.file("OUT.TXT"), "--border"}, kExitUsage, "--border needs a value"},
+      {{"export", box, dir.file("OUT.TXT"), "--colour"}, kExitUsage, "unknown option --colour"},
+      {{"show", box, "--page", "2"}, kExitUsage, "--page does not apply to show"},
+      {{"import", data("BOX.BAS"), dir.file("X.BLD")}, kExitUsage, "cannot tell the format of"},
+      {{"import", dir.file("IN.ANS"), dir.file("X.PNG")}, kExitUsage, "written as a .BLD file"},
+      {{"import", dir.file("IN.ANS"), dir.file("X.BLD"), "--page", "0"},
+       kExitUsage,
+       "--page takes a number from 1"},
+      {{"show", dir.file("MISSING.BLD")}, kExitFailed, "cannot read " + dir.file("MISSING.BLD")},
+      {{"show", dir.file("NOTIMAGE.BLD")}, kExitFailed, "is not a screen image file"},
+      {{"export", box, dir.file("LONGER-NAME.ANS")},
+       kExitFailed,
+       "(a PC file name: up to 8 characters"},
+      {{"export", box, dir.file("X.PNG"), "--font", dir.file("NO.PSF")},
+       kExitFailed,
+       "the font " + dir.file("NO.PSF") + " is missing"},
+  };
+  for (const Case& c : cases) {
+    const CommandRun r = run(c.args);
+    std::string line;
+    for (const auto& a : c.args) line += a + " ";
+    EXPECT_EQ(r.status, c.status) << line;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << line << "\n" << r.err;
+    EXPECT_EQ(r.out, "") << line;
+  }
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"NOTIMAGE.BLD"})
+      << "nothing written on a mistake";
+  EXPECT_EQ(run({"--help"}).status, kExitOk);
+}
+
+TEST(BldtoolCommand, ExportWritesEachFormat) {
+  TempDir dir;
+  struct Case {
+    std::string name;
+    std::vector<std::string> options;
+    std::string starts;  // the file's first bytes
+    std::size_t size;    // 0: any
+  };
+  const std::vector<Case> cases{
+      {"BOX.ANS", {}, "\x1b[0m", 0},
+      {"BOX.TXT", {"--16"}, "\x1b[44m", 0},
+      {"BOX.HTM", {"--border", "1"}, "<!DOCTYPE html>", 0},
+      {"BOX.BIN", {}, "", 3840},
+      {"BOX.PNG", {"--scale", "2", "--border", "3"}, "\x89PNG", 0},
+      {"BOXA.PNG", {"--blink"}, "\x89PNG", 0},
+  };
+  for (const Case& c : cases) {
+    if (c.name.ends_with(".PNG") && !fontInstalled()) continue;
+    std::vector<std::string> args{"export", data("BOX.BLD"), dir.file(c.name)};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const CommandRun r = run(args);
+    ASSERT_EQ(r.status, kExitOk) << c.name << ": " << r.err;
+    const Bytes file = dir.read(c.name);
+    EXPECT_EQ(
+        std::string(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(c.starts.size())),
+        c.starts)
+        << c.name;
+    if (c.size) {
+      EXPECT_EQ(file.size(), c.size) << c.name;
+    }
+  }
+  // The SAUCE record names the screen file.
+  ASSERT_EQ(run({"export", data("BOX.BLD"), dir.file("S.ANS"), "--sauce"}).status, kExitOk);
+  const Bytes sauced = dir.read("S.ANS");
+  EXPECT_EQ(std::string(sauced.end() - 128, sauced.end() - 128 + 10), "SAUCE00BOX");
+  if (!fontInstalled()) GTEST_SKIP() << "PNG export needs console-data's font";
+}
+
+TEST(BldtoolCommand, ImportWritesAScreenImageFileOfTheChosenScreen) {
+  TempDir dir;
+  std::string art;
+  for (int i = 1; i <= 30; ++i)
+    art += "\x1b[1;3" + std::to_string(i % 8) + "mline " + std::to_string(i) + "\r\n";
+  dir.write("ART.ANS", Bytes(art.begin(), art.end()));
+  ASSERT_EQ(run({"import", dir.file("ART.ANS"), dir.file("ART.BLD")}).status, kExitOk);
+  ASSERT_EQ(run({"import", dir.file("ART.ANS"), dir.file("ART2.BLD"), "--page", "2"}).status,
+            kExitOk);
+  const Bytes first = dir.read("ART.BLD");
+  ASSERT_EQ(first.size(), 3968u);
+  EXPECT_EQ(first[0], 253);
+  const ScreenPage one = pageFromImageFile(first), two = pageFromImageFile(dir.read("ART2.BLD"));
+  EXPECT_EQ(cellAt(one, 23, 5), (Cell{'2', 0x08})) << "row 24: line 24, bold black is dark grey";
+  EXPECT_EQ(cellAt(two, 0, 5), (Cell{'2', 0x0C})) << "screen 2 starts at line 25, light red";
+  EXPECT_EQ(cellAt(two, 6, 0), (Cell{' ', 7})) << "and ends after line 30";
+
+  dir.write("T.TXT", Bytes{'h', 'i', '\n', 0xE2, 0x95, 0x90});
+  ASSERT_EQ(run({"import", dir.file("T.TXT"), dir.file("T.BLD")}).status, kExitOk);
+  EXPECT_EQ(cellAt(pageFromImageFile(dir.read("T.BLD")), 1, 0), (Cell{205, 7}));
+
+  ASSERT_EQ(run({"export", data("CODES.BLD"), dir.file("C.BIN")}).status, kExitOk);
+  ASSERT_EQ(run({"import", dir.file("C.BIN"), dir.file("C.BLD")}).status, kExitOk);
+  EXPECT_EQ(dir.read("C.BLD"), readFile(data("CODES.BLD")));
+}
+
+TEST(BldtoolCommand, ShowPrintsTheRowsInTheirColours) {
+  const CommandRun plain = run({"show", data("BOX.BLD"), "--16"});
+  ASSERT_EQ(plain.status, kExitOk) << plain.err;
+  EXPECT_EQ(std::count(plain.out.begin(), plain.out.end(), '\n'), 24);
+  EXPECT_NE(plain.out.find("\x1b[93m\u2554\u2550\u2550"), std::string::npos) << plain.out;
+  const CommandRun framed = run({"show", data("BOX.BLD"), "--border", "2"});
+  EXPECT_EQ(std::count(framed.out.begin(), framed.out.end(), '\n'), 26);
+}

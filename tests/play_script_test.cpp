@@ -1,0 +1,204 @@
+// Key scripts and VIDPAD played from them on the headless platform.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "console/pc_keyboard.h"
+#include "console/screen_image_file.h"
+#include "platform/script/key_script.h"
+#include "platform/script/play_runner.h"
+#include "tests/support/temp_dir.h"
+#include "tools/bldtool/screen_page.h"
+
+using namespace platform::script;
+using testing_support::TempDir;
+
+namespace {
+
+std::vector<std::string> keyNames(const std::vector<ScriptStep>& steps) {
+  std::vector<std::string> out;
+  for (const ScriptStep& s : steps)
+    out.push_back(s.kind == ScriptStep::Kind::Wait ? "wait " + std::to_string(s.wait)
+                                                   : console::keyboard::keyName(s.key));
+  return out;
+}
+
+std::string scriptError(std::string_view text) {
+  try {
+    parseKeyScript(text);
+  } catch (const ScriptError& e) {
+    return e.what();
+  }
+  return "parsed";
+}
+
+// A folder with the four slot files, blank in white on black, so that start-up loads them all.
+void writeSlots(const TempDir& dir) {
+  for (const char* slot : {"SCRNA.BLD", "SCRNB.BLD", "SCRNC.BLD", "SCRND.BLD"})
+    dir.write(slot, bldtool::imageFileFromPage(bldtool::blankPage()));
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+}  // namespace
+
+TEST(KeyScript, NamesAsTheTableAndAsPeopleWriteThem) {
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {"F1", "F1"},
+      {"f10", "F10"},
+      {"Alt+D", "M-d"},
+      {"alt+d", "M-d"},
+      {"M-d", "M-d"},
+      {"Ctrl+Home", "C-Home"},
+      {"ctrl+pgdn", "C-PgDn"},
+      {"Control+End", "C-End"},
+      {"Shift+Tab", "S-Tab"},
+      {"S-F1", "S-F1"},
+      {"Alt+F1", "M-F1"},
+      {"Escape", "Esc"},
+      {"Return", "Enter"},
+      {"PageDown", "PgDn"},
+      {"Delete", "Del"},
+      {"Insert", "Ins"},
+      {"Alt+=", "M-="},
+      {"Ctrl+A", "C-a"},
+      {"'a'", "'a'"},
+      {"Space", "' '"},
+      {"KP8", "KP8"},
+      {"Break", "Break"},
+      {"x", "'x'"},
+      {"Backspace", "Backspace"},
+  };
+  for (const auto& [token, name] : cases) {
+    const auto key = scriptKey(token);
+    ASSERT_TRUE(key) << token;
+    EXPECT_EQ(console::keyboard::keyName(*key), name) << token;
+  }
+  for (const char* unknown : {"Foo", "Alt+", "Ctrl+F99", "Hyper+A", "F1F2"})
+    EXPECT_FALSE(scriptKey(unknown)) << unknown;
+}
+
+TEST(KeyScript, TextWaitsAndComments) {
+  EXPECT_EQ(
+      keyNames(parseKeyScript("F1 \"a \\\"b\" ' ' # a comment F2\n  wait 500ms WAIT 2 s Enter")),
+      (std::vector<std::string>{"F1", "'a'", "' '", "'\"'", "'b'", "' '", "wait 500000",
+                                "wait 2000000", "Enter"}));
+  // Characters beyond ASCII are typed as the PC code with their glyph.
+  const std::vector<ScriptStep> box = parseKeyScript("\"\u2554\u2550\"");
+  ASSERT_EQ(box.size(), 2u);
+  EXPECT_EQ(box[0].key, console::ordinaryKey(201));
+  EXPECT_EQ(box[1].key, console::ordinaryKey(205));
+  EXPECT_TRUE(parseKeyScript("  # nothing\n").empty());
+}
+
+TEST(KeyScript, MistakesNameTheirLine) {
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {"F1\n  Foo", "line 2: no key is named \"Foo\""},
+      {"F1 \"abc", "line 1: text without its closing quote"},
+      {"\"ab\ncd\"", "line 1: text runs past the end of its line"},
+      {"wait 5", "line 1: wait without a time"},
+      {"wait\n5 min", "line 2: wait takes ms or s, not \"min\""},
+      {"wait soon", "line 1: wait takes a time such as 500ms or 2s, not \"soon\""},
+      {"\"a\\n\"", "line 1: in text, a backslash stands before \" or \\ only"},
+      {"\"\u20AC\"", "line 1: a character in the text cannot be typed"},
+      {"\"\t\"", "line 1: a character in the text cannot be typed"},
+  };
+  for (const auto& [text, message] : cases) EXPECT_EQ(scriptError(text), message) << text;
+}
+
+TEST(PlayScript, TypesIntoTheDesignerAndStopsWhenTheKeysRunOut) {
+  TempDir dir;
+  writeSlots(dir);
+  const PlayOutcome o =
+      play(parseKeyScript("\" Hello\" Enter Tab \"\u2554\u2550\u2557\""), dir.path());
+  EXPECT_EQ(o.status, kPlayScriptEnded);
+  const std::vector<std::string> text = lines(frameText(o.frame));
+  ASSERT_EQ(text.size(), 53u);  // 25 rows, a blank line, 25 rows of attributes, cursor, border
+  EXPECT_EQ(text[0], "Hello");
+  EXPECT_EQ(text[1], "        \u2554\u2550\u2557");
+  EXPECT_EQ(text[24],
+            "CURRENT SCREEN=A      F1=SCREEN  F2=COLOR  F3=FILE  F4=ALIGN  F5=HELP  F10=QUIT");
+  EXPECT_EQ(text[25], "");
+  EXPECT_EQ(text[26], "31x5 7x75") << "typed in bright white on blue";
+  EXPECT_EQ(text[27], "7x8 31x3 7x69");
+  EXPECT_EQ(text[51], "cursor 2,12");
+  EXPECT_EQ(text[52], "border 0");
+  EXPECT_EQ(o.memory[0], 'H');
+  // Nothing was saved: the folder holds the slot files as they were.
+  EXPECT_EQ(dir.names(),
+            (std::vector<std::string>{"SCRNA.BLD", "SCRNB.BLD", "SCRNC.BLD", "SCRND.BLD"}));
+  EXPECT_EQ(dir.read("SCRNA.BLD"), bldtool::imageFileFromPage(bldtool::blankPage()));
+}
+
+TEST(PlayScript, QuittingEndsTheRunWithTheDesignersStatus) {
+  TempDir dir;
+  writeSlots(dir);
+  const PlayOutcome o = play(parseKeyScript("\" abc\" F10"), dir.path());
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(lines(frameText(o.frame))[26], "31x80") << "the page cleared in white on blue";
+}
+
+TEST(PlayScript, WaitsRunTheVirtualClockFromTheDesignersNextWait) {
+  TempDir dir;
+  writeSlots(dir);
+  // F6 only beeps, twice: its tones show when it arrived.
+  const PlayOutcome o = play(parseKeyScript("\" \" wait 500ms F6 wait 2s F6"), dir.path());
+  ASSERT_EQ(o.tones.size(), 4u);
+  EXPECT_EQ(o.tones[0].start, 500'000);
+  // The second wait starts once the designer waits again after the first F6.
+  EXPECT_GE(o.tones[2].start - o.tones[0].start, 2'000'000);
+  EXPECT_LT(o.tones[2].start - o.tones[0].start, 3'000'000);
+  EXPECT_EQ(toneLine(o.tones[0].frequencyHz, 55'000), "tone 800 Hz 55 ms");
+  EXPECT_EQ(toneLine(37.5, 1'500), "tone 37.5 Hz 1.5 ms");
+}
+
+TEST(PlayScript, DumpWritesEveryPageAndTonesGoToTheErrorStream) {
+  TempDir dir;
+  writeSlots(dir);
+  PlayOptions options;
+  options.directory = dir.path();
+  options.dumpDir = dir.file("out");
+  options.tones = true;
+  std::ostringstream out, err;
+  EXPECT_EQ(playScript(parseKeyScript("\" Hi\" F6"), options, out, err), kPlayScriptEnded);
+  EXPECT_TRUE(out.str().starts_with("Hi\n"));
+  EXPECT_EQ(lines(err.str()).size(), 2u);
+  EXPECT_TRUE(err.str().starts_with("tone 800 Hz "));
+  for (int page = 0; page < 4; ++page)
+    EXPECT_TRUE(dir.exists("out/PAGE" + std::to_string(page) + ".BLD")) << page;
+  const bldtool::ScreenPage page0 = bldtool::pageFromImageFile(dir.read("out/PAGE0.BLD"));
+  EXPECT_EQ(bldtool::cellAt(page0, 0, 1), (bldtool::Cell{'i', 0x1F}));
+}
+
+TEST(PlayCommand, ArgumentsAndScriptMistakes) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string script;  // on standard input
+    int status;
+    std::string message;
+  };
+  const std::vector<Case> cases{
+      {{"--play"}, "", kPlayUsage, "--play needs a value"},
+      {{"--play", "-", "--fast"}, "", kPlayUsage, "unknown argument --fast"},
+      {{"--tones"}, "", kPlayUsage, "--play needs a script"},
+      {{"--play", "-"}, "F1\nNope", kPlayUsage, "vidpad: -: line 2: no key is named \"Nope\""},
+      {{"--play", "/nonexistent/x.key"},
+       "",
+       kPlayFailed,
+       "cannot read the script /nonexistent/x.key"},
+  };
+  for (const Case& c : cases) {
+    std::istringstream in(c.script);
+    std::ostringstream out, err;
+    EXPECT_EQ(runPlayCommand(c.args, in, out, err), c.status) << c.message;
+    EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+    EXPECT_EQ(out.str(), "");
+  }
+}
