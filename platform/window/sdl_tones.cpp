@@ -39,7 +39,7 @@ SdlTones::SdlTones() {
   want.freq = kSampleRate;
   want.format = AUDIO_S16SYS;
   want.channels = 1;
-  want.samples = 512;
+  want.samples = kBufferFrames;
   want.callback = onAudio;
   want.userdata = this;
   SDL_AudioSpec have{};

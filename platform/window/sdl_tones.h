@@ -16,6 +16,9 @@ class SdlTones final : public ToneOutput {
  public:
   static constexpr int kSampleRate = 44100;
   static constexpr std::int16_t kAmplitude = 0x2000;
+  // 10 ms a buffer: short enough for a short lead, and a whole number of milliseconds, which
+  // the disk driver (SDL_AUDIODRIVER=disk) paces itself by.
+  static constexpr int kBufferFrames = kSampleRate / 100;
   // How far ahead of the device tones are put, so the next one is there before it is needed.
   static constexpr console::Micros kLead = 50'000;
   // A tone asked for this soon after the one before it ends follows it directly.
