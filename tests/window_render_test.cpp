@@ -1,4 +1,4 @@
-// What the window shows, read back pixel by pixel from SDL's offscreen display: every glyph in
+// What the window shows, read back pixel by pixel from SDL's dummy display: every glyph in
 // every colour pair against the font's bitmaps and the PC palette, the border, blinking in
 // both phases, the cursors, and the picture kept sharp and centred when the window is resized.
 #include <SDL.h>
@@ -14,6 +14,15 @@ namespace platform {
 namespace {
 
 using console::CursorShape;
+
+// SDL's own state, and the libraries it loaded, go at the end of the run.
+class SdlQuit : public ::testing::Environment {
+ public:
+  void TearDown() override { SDL_Quit(); }
+};
+[[maybe_unused]] const ::testing::Environment* const kSdlQuit =
+    ::testing::AddGlobalTestEnvironment(new SdlQuit);
+
 using testing_support::pictureDifferences;
 
 TEST(TextAreaPlacement, WholeScalesTallerThanWideAndCentred) {

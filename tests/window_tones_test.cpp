@@ -124,7 +124,9 @@ TEST(WindowTones, SquareWavesOnTheModelsSchedule) {
   EXPECT_NEAR(b.hz, 800, 4);
   const double gapMs = static_cast<double>(heard[1].start - heard[0].start -
                                            heard[0].samples.size()) / kRate * 1000;
-  EXPECT_NEAR(gapMs, 150, 5) << "the silence kept between them";
+  // The device's pace, not the clock's, sets this one: the disk driver may fall behind.
+  EXPECT_GT(gapMs, 100) << "the silence kept between them";
+  EXPECT_LT(gapMs, 200) << "the silence kept between them";
 
   const std::vector<Measured> three = splitTones(heard[1].samples, {440, 660, 990});
   ASSERT_EQ(three.size(), 3u);

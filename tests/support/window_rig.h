@@ -1,5 +1,5 @@
-// For the window platform's tests: SDL on its offscreen display with the software renderer (no
-// X server needed), the PC font when it is installed, SDL events made by hand, and a check of
+// For the window platform's tests: SDL on its dummy display with the software renderer (no X
+// server needed; the offscreen display would load a GL library that leaks as it is unloaded), the PC font when it is installed, SDL events made by hand, and a check of
 // the window's pixels against the font's bitmaps and the PC palette.
 #pragma once
 
@@ -18,7 +18,7 @@
 namespace testing_support {
 
 inline void useOffscreenSdl(const char* audioDriver = "dummy") {
-  ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  ::setenv("SDL_VIDEODRIVER", "dummy", 1);
   ::setenv("SDL_RENDER_DRIVER", "software", 1);
   ::setenv("SDL_AUDIODRIVER", audioDriver, 1);
 }
