@@ -1,6 +1,7 @@
 // For the window platform's tests: SDL on its dummy display with the software renderer (no X
-// server needed; the offscreen display would load a GL library that leaks as it is unloaded), the PC font when it is installed, SDL events made by hand, and a check of
-// the window's pixels against the font's bitmaps and the PC palette.
+// server needed; the offscreen display would load a GL library that leaks as it is unloaded),
+// the PC font when it is installed, SDL events made by hand, and a check of the window's pixels
+// against the font's bitmaps and the PC palette.
 #pragma once
 
 #include <SDL.h>
