@@ -53,8 +53,9 @@ TEST(WindowScreenshots, PngHoldsThePixels) {
   std::vector<std::uint8_t> raw(2 * (1 + 9));
   uLongf rawSize = raw.size();
   ASSERT_EQ(uncompress(raw.data(), &rawSize, png.data() + idat + 8, length), Z_OK);
-  EXPECT_EQ(raw, (std::vector<std::uint8_t>{0, 0xAA, 0x55, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF,
-                                            0, 0, 0, 0xAA, 0x55, 0xFF, 0x55, 0x12, 0x34, 0x56}));
+  EXPECT_EQ(raw,
+            (std::vector<std::uint8_t>{0, 0xAA, 0x55, 0,    0,    0,    0,    0xFF, 0xFF, 0xFF,
+                                       0, 0,    0,    0xAA, 0x55, 0xFF, 0x55, 0x12, 0x34, 0x56}));
 }
 
 TEST(WindowScreenshots, TitleScreenAndMenuBar) {
@@ -77,9 +78,9 @@ TEST(WindowScreenshots, TitleScreenAndMenuBar) {
     const WindowPlatform::Picture picture = w.capture(phases);
     const std::string file = std::string(SCREENSHOT_DIR) + "/" + name;
     writePngFile(file, picture.width, picture.height, picture.pixels);
-    shots.push_back({file, w.lastFrame(),
-                     testing_support::pictureDifferences(picture, w.placement(), w.lastFrame(),
-                                                         font, phases)});
+    shots.push_back(
+        {file, w.lastFrame(),
+         testing_support::pictureDifferences(picture, w.placement(), w.lastFrame(), font, phases)});
   };
   WindowPlatform::Options options;
   options.windowSize = PixelSize{1344, 864};
@@ -130,8 +131,8 @@ struct ProgramRun {
 ProgramRun runVidpad(const std::string& envAndArgs) {
   testing_support::TempDir dir;
   const std::string out = dir.file("out");
-  const std::string command = "cd " + dir.path() + " && env " + envAndArgs + " > " + out +
-                              " 2>&1 < /dev/null";
+  const std::string command =
+      "cd " + dir.path() + " && env " + envAndArgs + " > " + out + " 2>&1 < /dev/null";
   const int raw = std::system(command.c_str());
   std::ifstream in(out);
   std::stringstream text;

@@ -1,12 +1,11 @@
 // The PC font: PSF1 and PSF2 files, gzip-compressed or not, their faults, and the installed font.
-#include "platform/window/pc_font.h"
-
 #include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <string>
 #include <vector>
 
+#include "platform/window/pc_font.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/window_rig.h"
 

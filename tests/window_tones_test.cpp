@@ -26,7 +26,8 @@ console::Micros micros() {
       .count();
 }
 void sleepUntil(console::Micros t) {
-  std::this_thread::sleep_for(std::chrono::microseconds(std::max<console::Micros>(t - micros(), 0)));
+  std::this_thread::sleep_for(
+      std::chrono::microseconds(std::max<console::Micros>(t - micros(), 0)));
 }
 
 // A stretch of sound without silence between: where it starts, its samples.
@@ -122,8 +123,8 @@ TEST(WindowTones, SquareWavesOnTheModelsSchedule) {
   const Measured b = measure(heard[0].samples, 0, heard[0].samples.size());
   EXPECT_NEAR(b.ms, 219.7, 1.0);
   EXPECT_NEAR(b.hz, 800, 4);
-  const double gapMs = static_cast<double>(heard[1].start - heard[0].start -
-                                           heard[0].samples.size()) / kRate * 1000;
+  const double gapMs =
+      static_cast<double>(heard[1].start - heard[0].start - heard[0].samples.size()) / kRate * 1000;
   // The device's pace, not the clock's, sets this one: the disk driver may fall behind.
   EXPECT_GT(gapMs, 100) << "the silence kept between them";
   EXPECT_LT(gapMs, 200) << "the silence kept between them";

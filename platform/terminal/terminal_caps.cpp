@@ -9,15 +9,15 @@ namespace platform {
 namespace {
 
 // The introducers of the answers to colourQueries.
-constexpr std::array<std::string_view, 5> kAnswerIntroducers{
-    "\x1bP1$r", "\x1bP0$r", "\x1bP1+r", "\x1bP0+r", "\x1b]4;"};
+constexpr std::array<std::string_view, 5> kAnswerIntroducers{"\x1bP1$r", "\x1bP0$r", "\x1bP1+r",
+                                                             "\x1bP0+r", "\x1b]4;"};
 // No answer to our queries comes near this; a longer one is taken for typed keys.
 constexpr std::size_t kMaxAnswer = 512;
 
 // The 24-bit colour the DECRQSS query reads back, in the forms terminals report it.
 constexpr std::string_view kProbeColour = "\x1b[38;2;1;2;3m";
 constexpr std::array<std::string_view, 3> kProbeColourEchoes{"38:2::1:2:3", "38:2:1:2:3",
-                                                              "38;2;1;2;3"};
+                                                             "38;2;1;2;3"};
 
 bool startsWithNoCase(std::string_view s, std::string_view prefix) {
   if (s.size() < prefix.size()) return false;
@@ -85,9 +85,7 @@ std::string_view colourQueries() {
   return queries;
 }
 
-bool needsColourQueries(const TerminalCaps& caps) {
-  return !caps.trueColour && !caps.linuxConsole;
-}
+bool needsColourQueries(const TerminalCaps& caps) { return !caps.trueColour && !caps.linuxConsole; }
 
 TerminalCaps withColourAnswers(TerminalCaps caps, std::string_view answers) {
   if (!needsColourQueries(caps)) return caps;

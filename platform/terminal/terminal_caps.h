@@ -38,10 +38,10 @@ TerminalCaps withColourAnswers(TerminalCaps caps, std::string_view answers);
 // (DCS "1$r", "0$r", "1+r", "0+r" or OSC "4;", ended by ST or BEL).
 struct AnswerMatch {
   enum class Kind : unsigned char {
-    None,     // not an answer
-    Prefix,   // the bytes end inside an answer's introducer: it may be one, or a key
-    Cut,      // an answer's introducer, not yet ended
-    Whole,    // an answer of length bytes
+    None,    // not an answer
+    Prefix,  // the bytes end inside an answer's introducer: it may be one, or a key
+    Cut,     // an answer's introducer, not yet ended
+    Whole,   // an answer of length bytes
   };
   Kind kind = Kind::None;
   std::size_t length = 0;

@@ -33,8 +33,7 @@ void drawTextArea(const console::Frame& frame, const PcFont& font, BlinkPhases p
       const std::uint8_t attr = frame.cells[cell + 1];
       const std::uint32_t bg = argb[(attr >> 4) & 7];
       const std::uint32_t fg = ((attr & 0x80) && !phases.glyphsOn) ? bg : argb[attr & 15];
-      std::uint32_t* out = pixels.data() +
-                           static_cast<std::size_t>(row * PcFont::kHeight) * width +
+      std::uint32_t* out = pixels.data() + static_cast<std::size_t>(row * PcFont::kHeight) * width +
                            static_cast<std::size_t>(col * PcFont::kWidth);
       for (int line = 0; line < PcFont::kHeight; ++line, out += width) {
         const std::uint8_t bits = font.row(code, line);
@@ -49,7 +48,7 @@ void drawTextArea(const console::Frame& frame, const PcFont& font, BlinkPhases p
   const std::uint8_t attr = frame.cells[static_cast<std::size_t>((row * 80 + col) * 2 + 1)];
   const std::uint32_t colour = argb[attr & 15];
   const int first = frame.cursorShape == console::CursorShape::HalfBlock ? kHalfBlockFirstLine
-                                                                          : kUnderlineFirstLine;
+                                                                         : kUnderlineFirstLine;
   for (int line = first; line < PcFont::kHeight; ++line) {
     std::uint32_t* out = pixels.data() +
                          static_cast<std::size_t>(row * PcFont::kHeight + line) * width +
@@ -61,7 +60,8 @@ void drawTextArea(const console::Frame& frame, const PcFont& font, BlinkPhases p
 Placement placeTextArea(int outputWidth, int outputHeight) {
   int scaleX = 1;
   for (int s = kMaxScale; s > 1; --s) {
-    if (kTextAreaWidth * s <= outputWidth && kTextAreaHeight * verticalScaleFor(s) <= outputHeight) {
+    if (kTextAreaWidth * s <= outputWidth &&
+        kTextAreaHeight * verticalScaleFor(s) <= outputHeight) {
       scaleX = s;
       break;
     }

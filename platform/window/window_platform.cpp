@@ -60,9 +60,9 @@ WindowPlatform::WindowPlatform(Options options)
     if (driver == nullptr || (isHeadlessDriver(driver) && !driverAskedFor(driver)))
       throw WindowUnavailable(noDisplayMessage());
     const PixelSize size = options_.windowSize.value_or(defaultWindowSize());
-    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                               SDL_WINDOWPOS_CENTERED, size.width, size.height,
-                               SDL_WINDOW_RESIZABLE);
+    window_ =
+        SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         size.width, size.height, SDL_WINDOW_RESIZABLE);
     if (window_ == nullptr)
       throw WindowUnavailable(std::string("cannot open a window: ") + SDL_GetError());
     SDL_SetWindowMinimumSize(window_, kTextAreaWidth, kTextAreaHeight);
@@ -106,9 +106,7 @@ BlinkPhases WindowPlatform::phasesAt(console::Micros t) const {
 
 console::Micros WindowPlatform::nextPhaseChange(console::Micros t) const {
   console::Micros next = console::kForever;
-  auto after = [&](console::Micros phase) {
-    return epoch_ + ((t - epoch_) / phase + 1) * phase;
-  };
+  auto after = [&](console::Micros phase) { return epoch_ + ((t - epoch_) / phase + 1) * phase; };
   if (blinking_) next = std::min(next, after(kBlinkPhase));
   if (frame_.cursorShown) next = std::min(next, after(kCursorPhase));
   return next;
@@ -165,13 +163,16 @@ void WindowPlatform::present(const console::Frame& frame) {
 
 void WindowPlatform::handle(const SDL_Event& event, std::vector<console::KeyEvent>& out) {
   switch (event.type) {
-    case SDL_QUIT: throw TerminalClosed();
+    case SDL_QUIT:
+      throw TerminalClosed();
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw TerminalClosed();
       needsDraw_ = true;  // exposed, resized, shown again: draw it anew
       return;
     case SDL_RENDER_TARGETS_RESET:
-    case SDL_RENDER_DEVICE_RESET: needsDraw_ = true; return;
+    case SDL_RENDER_DEVICE_RESET:
+      needsDraw_ = true;
+      return;
     case SDL_KEYDOWN: {
       const SDL_Keysym& k = event.key.keysym;
       const auto key = pcKeyForSdl(k.scancode, k.mod);
@@ -183,7 +184,8 @@ void WindowPlatform::handle(const SDL_Event& event, std::vector<console::KeyEven
       if (std::exchange(textFollows_, false)) return;
       for (const console::KeyEvent& key : pcKeysForText(event.text.text)) out.push_back(key);
       return;
-    default: return;
+    default:
+      return;
   }
 }
 

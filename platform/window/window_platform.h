@@ -102,9 +102,9 @@ class WindowPlatform final : public console::Platform {
   console::Micros epoch_;
 
   console::StoredFrame frame_;
-  bool blinking_ = false;   // some cell of the frame blinks
-  bool needsDraw_ = true;   // the window's contents are stale
-  BlinkPhases shown_{};     // the phases last drawn
+  bool blinking_ = false;     // some cell of the frame blinks
+  bool needsDraw_ = true;     // the window's contents are stale
+  BlinkPhases shown_{};       // the phases last drawn
   bool textFollows_ = false;  // the last key pressed gave its own event; drop the text it types
   static constexpr console::Micros kInputCheckInterval = 1'000;
   console::Micros lastInputCheck_ = 0;

@@ -3,7 +3,8 @@
 # display: xterm is asked what it can show, reads the 24-bit probe colour back, and so the title
 # picture's brown letters are the PC's brown (#AA5500), not xterm's dark yellow (#CDCD00). A
 # screenshot lands in the build folder as xterm_title.png. After a SIGTERM the terminal is back
-# to its own colours.
+# to its own colours. Then tmux in xterm, set up as the README says (RGB for the outer terminal,
+# COLORTERM for VIDPAD), passes the PC's brown through too.
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
 build=$(cd "${1:?build folder}" && pwd)
@@ -53,4 +54,14 @@ echo "title screen in xterm: $counts (screenshot: $build/xterm_title.png)"
 kill -TERM "$(cat "$E2E_WORK/vidpad.pid")"
 own_colours() { [[ "$(count_of $olive)" -gt 1000 && "$(count_of $brown)" -eq 0 ]]; }
 eventually 10 own_colours || fail "after SIGTERM: $(count_of $brown $olive)"
+kill "$xterm_pid"
+wait "$xterm_pid" 2>/dev/null || true
+
+printf '%s\n' "set -as terminal-features ',xterm*:RGB'" "set -g status off" >"$E2E_WORK/tmux.conf"
+env -u COLORTERM TERM=xterm xterm -geometry 80x25+0+0 -fa "DejaVu Sans Mono" -fs 10 \
+  -e tmux -L "$E2E_SOCKET" -f "$E2E_WORK/tmux.conf" new-session -c "$E2E_WORK" \
+  "COLORTERM=truecolor '$vidpad'" >"$E2E_WORK/xterm.log" 2>&1 &
+xterm_pid=$!
+eventually 20 banner_shown || fail "no PC brown through tmux: $(count_of $brown $olive)"
+echo "through tmux: $(count_of $brown) pixels of PC brown"
 echo "PASS"

@@ -26,11 +26,11 @@ inline void useOffscreenSdl(const char* audioDriver = "dummy") {
 
 inline bool havePcFont() { return std::filesystem::exists(platform::kPcFontPath); }
 
-#define SKIP_WITHOUT_PC_FONT()                                                             \
-  do {                                                                                     \
-    if (!::testing_support::havePcFont())                                                  \
-      GTEST_SKIP() << "the PC font " << platform::kPcFontPath                              \
-                   << " is missing: install the Debian package console-data";              \
+#define SKIP_WITHOUT_PC_FONT()                                                \
+  do {                                                                        \
+    if (!::testing_support::havePcFont())                                     \
+      GTEST_SKIP() << "the PC font " << platform::kPcFontPath                 \
+                   << " is missing: install the Debian package console-data"; \
   } while (false)
 
 inline void pushKey(SDL_Scancode scancode, Uint16 mods) {
