@@ -215,7 +215,8 @@ class FakeTerminal {
       if (!answered && received_.find("\x1b[c") != std::string::npos) {
         answered = true;
         const std::string reply = answers_ + (answersAttributes_ ? "\x1b[?64;1;22c" : "");
-        if (!reply.empty()) [[maybe_unused]] ssize_t w = ::write(master_, reply.data(), reply.size());
+        if (!reply.empty())
+          [[maybe_unused]] const ssize_t w = ::write(master_, reply.data(), reply.size());
       }
     }
   }

@@ -74,6 +74,7 @@ WindowPlatform::WindowPlatform(Options options)
     if (texture_ == nullptr)
       throw WindowUnavailable(std::string("cannot draw in the window: ") + SDL_GetError());
     SDL_StartTextInput();
+    tones_.emplace();
     show();
   } catch (...) {
     release();
@@ -84,6 +85,7 @@ WindowPlatform::WindowPlatform(Options options)
 WindowPlatform::~WindowPlatform() { release(); }
 
 void WindowPlatform::release() {
+  tones_.reset();
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -176,7 +178,9 @@ void WindowPlatform::handle(const SDL_Event& event, std::vector<console::KeyEven
     case SDL_KEYDOWN: {
       const SDL_Keysym& k = event.key.keysym;
       const auto key = pcKeyForSdl(k.scancode, k.mod);
-      textFollows_ = key.has_value() && typesText(k.scancode);
+      // A key that gave its own event, or a command key the PC has no code for, types nothing.
+      const bool command = (k.mod & (KMOD_CTRL | KMOD_ALT)) != 0 && (k.mod & KMOD_MODE) == 0;
+      textFollows_ = typesText(k.scancode) && (key.has_value() || command);
       if (key) out.push_back(*key);
       return;
     }
@@ -228,9 +232,11 @@ void WindowPlatform::fetchKeys(std::vector<console::KeyEvent>& out, console::Mic
 }
 
 void WindowPlatform::startTone(double frequencyHz, console::Micros duration) {
-  tones_.start(now(), frequencyHz, duration);
+  if (tones_) tones_->start(now(), frequencyHz, duration);
 }
 
-void WindowPlatform::stopTone() { tones_.stop(); }
+void WindowPlatform::stopTone() {
+  if (tones_) tones_->stop();
+}
 
 }  // namespace platform

@@ -79,7 +79,7 @@ class WindowPlatform final : public console::Platform {
   Placement placement() const;
   const console::StoredFrame& lastFrame() const { return frame_; }
   SDL_Window* window() const { return window_; }
-  bool soundAvailable() const { return tones_.available(); }
+  bool soundAvailable() const { return tones_ && tones_->available(); }
 
  private:
   void release();
@@ -97,7 +97,7 @@ class WindowPlatform final : public console::Platform {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   std::vector<std::uint32_t> pixels_;
-  SdlTones tones_;
+  std::optional<SdlTones> tones_;  // opened once the window is there
   PosixFileStore files_;
   console::Micros epoch_;
 
