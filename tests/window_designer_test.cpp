@@ -128,8 +128,11 @@ struct ProgramRun {
   int status;
   std::string output;
 };
+// The program runs as ./designer, a name of its own, so that the end-to-end scripts' pgrep of
+// vidpad, running meanwhile, cannot take it for theirs.
 ProgramRun runVidpad(const std::string& envAndArgs) {
   testing_support::TempDir dir;
+  std::filesystem::create_symlink(VIDPAD_BINARY, dir.file("designer"));
   const std::string out = dir.file("out");
   const std::string command =
       "cd " + dir.path() + " && env " + envAndArgs + " > " + out + " 2>&1 < /dev/null";
@@ -141,7 +144,7 @@ ProgramRun runVidpad(const std::string& envAndArgs) {
 }
 
 TEST(VidpadOptions, UsageForUnknownOptionsAndARefusalWithoutDisplay) {
-  const std::string vidpad = VIDPAD_BINARY;
+  const std::string vidpad = "./designer";
   const ProgramRun unknown = runVidpad(vidpad + " --windows");
   EXPECT_EQ(unknown.status, 2);
   EXPECT_NE(unknown.output.find("usage: vidpad [--window] [--sound]"), std::string::npos)

@@ -28,6 +28,11 @@ xvfb_pid=$!
 read -r -t 10 -u "$display_fd" number || fail "Xvfb did not start: $(cat "$E2E_WORK/xvfb.log")"
 export DISPLAY=":$number"
 
+# Started under a name of its own, so that the other scripts' pgrep of vidpad, running
+# meanwhile, cannot take this one for theirs.
+ln -s "$vidpad" "$E2E_WORK/designer"
+vidpad="$E2E_WORK/designer"
+
 brown=aa5500
 olive=cdcd00  # xterm's own colour 3, what PC brown became with the 16 ANSI colours
 shot="$E2E_WORK/shot.xwd"
