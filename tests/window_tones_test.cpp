@@ -100,15 +100,15 @@ TEST(WindowTones, SquareWavesOnTheModelsSchedule) {
     console::Micros t = micros();
     tones.start(t, 800, beep);
     sleepUntil(t + beep + 150'000);
-    // Three tones, each asked for once the one before has ended by the clock, a little late as
-    // a program that sleeps until then is.
+    // Three tones, each asked for by the clock a millisecond after the one before has ended, as
+    // a program that sleeps until then does (the clock readings are given as the program would
+    // have taken them, so that a busy test machine does not change them).
     const console::Micros each = 150'000;
     t = micros();
     for (double hz : {440.0, 660.0, 990.0}) {
       tones.start(t, hz, each);
-      t += each;
-      sleepUntil(t + 1'000);
-      t = micros();
+      t += each + 1'000;
+      sleepUntil(t);
     }
     sleepUntil(t + 150'000);
   }
@@ -133,9 +133,8 @@ TEST(WindowTones, SquareWavesOnTheModelsSchedule) {
   ASSERT_EQ(three.size(), 3u);
   const double hz[] = {440, 660, 990};
   for (std::size_t k = 0; k < 3; ++k) {
-    // Each lasts its 150 ms and the moment it took to ask for the next one.
-    EXPECT_GE(three[k].ms, 149.9) << "tone " << k;
-    EXPECT_LE(three[k].ms, 154) << "tone " << k;
+    // Each lasts its 150 ms; the later ones also the millisecond it took to ask for them.
+    EXPECT_NEAR(three[k].ms, k == 0 ? 150 : 151, 0.5) << "tone " << k;
     EXPECT_NEAR(three[k].hz, hz[k], hz[k] / 200) << "tone " << k;
   }
 }
