@@ -15,8 +15,8 @@ for tool in Xvfb xterm xwd; do command -v "$tool" >/dev/null || skip "$tool is n
 xvfb_pid=
 xterm_pid=
 stop_x() {
-  [[ -n "$xterm_pid" ]] && kill "$xterm_pid" 2>/dev/null
-  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null
+  if [[ -n "$xterm_pid" ]]; then kill "$xterm_pid" 2>/dev/null || true; fi
+  if [[ -n "$xvfb_pid" ]]; then kill "$xvfb_pid" 2>/dev/null || true; fi
   cleanup
 }
 trap stop_x EXIT
