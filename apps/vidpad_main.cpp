@@ -1,8 +1,14 @@
-// VIDPAD on a real terminal, working in the current folder.
+// VIDPAD, working in the current folder: on the terminal it runs in, or with --window in a window
+// of its own that is the PC display.
+#include <SDL.h>
+
 #include <cstdio>
 #include <exception>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/key_source.h"
@@ -11,19 +17,72 @@
 #include "designer/designer.h"
 #include "platform/script/play_runner.h"
 #include "platform/terminal/terminal_platform.h"
+#include "platform/window/sdl_tones.h"
+#include "platform/window/window_platform.h"
 
 namespace {
 
-int runOnTerminal() {
-  platform::TerminalPlatform terminal;
-  console::KeySource keys(terminal);
-  console::TextConsole con(terminal, keys);
+constexpr const char* kUsage =
+    "usage: vidpad [--window] [--sound]\n"
+    "       vidpad --play SCRIPT|- [--dump DIR] [--tones]\n"
+    "  --window  show the PC display in a window of its own (needs a desktop)\n"
+    "  --sound   on a terminal, sound tones on the sound device instead of the bell\n"
+    "  --play    run the designer from a key script, without a terminal\n";
+
+struct Options {
+  bool window = false;
+  bool sound = false;
+  bool help = false;
+};
+
+// Nothing for an argument that is not an option of ours.
+std::optional<Options> parseOptions(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--window") {
+      options.window = true;
+    } else if (arg == "--sound") {
+      options.sound = true;
+    } else if (arg == "--help" || arg == "-h") {
+      options.help = true;
+    } else {
+      return std::nullopt;
+    }
+  }
+  return options;
+}
+
+int runDesigner(console::Platform& platform) {
+  console::KeySource keys(platform);
+  console::TextConsole con(platform, keys);
   designer::Designer d(con);
   try {
     designer::runDesigner(d);
   } catch (const console::ProgramEnd& end) {
     return end.exitCode;
   }
+}
+
+int runInWindow() {
+  platform::WindowPlatform window;
+  return runDesigner(window);
+}
+
+int runOnTerminal(bool sound) {
+  // The sound device is opened before the terminal is taken, so that whatever the sound system
+  // prints lands on the ordinary screen; SDL leaves the signals to the terminal session.
+  std::unique_ptr<platform::SdlTones> tones;
+  if (sound) {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    tones = std::make_unique<platform::SdlTones>();
+    if (!tones->available())
+      std::fprintf(stderr, "vidpad: no sound device (%s); tones ring the terminal's bell\n",
+                   SDL_GetError());
+  }
+  platform::TerminalPlatform terminal;
+  if (tones && tones->available()) terminal.setToneOutput(tones.get());
+  return runDesigner(terminal);
 }
 
 }  // namespace
@@ -33,13 +92,25 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   for (const std::string& arg : args)
     if (arg == "--play") return platform::script::runPlayCommand(args, std::cin, std::cout, std::cerr);
-  // The terminal is restored when runOnTerminal's platform goes out of scope, before any message.
+  const std::optional<Options> options = parseOptions(argc, argv);
+  if (!options) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  if (options->help) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  // The terminal is restored when its platform goes out of scope, before any message.
+  int status = 1;
   try {
-    return runOnTerminal();
+    status = options->window ? runInWindow() : runOnTerminal(options->sound);
   } catch (const platform::TerminalClosed&) {
-    return 1;
+    status = 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "vidpad: %s\n", e.what());
-    return 1;
+    status = 1;
   }
+  SDL_Quit();
+  return status;
 }

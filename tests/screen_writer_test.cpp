@@ -25,7 +25,8 @@ using console::Frame;
 
 constexpr TerminalCaps kTrueColour{true, false};
 constexpr TerminalCaps kSixteen{false, false};
-constexpr TerminalCaps kLinux{false, true};
+constexpr TerminalCaps kLinux{false, true, true};
+constexpr TerminalCaps kPalette{false, false, true};
 
 // A page with its cursor and border, from which frames are taken.
 struct Page {
@@ -450,6 +451,57 @@ TEST(ScreenWriter, LinuxConsoleCursorShapes) {
   page.shape = CursorShape::HalfBlock;
   bytes = writer.update(page.frame(), true, {80, 25});
   EXPECT_EQ(bytes, "\x1b[?4c");
+}
+
+// The 16 palette slots as the palette sequences leave them: OSC 4's "4;slot;rgb:rr/gg/bb"
+// pairs, or the Linux console's ESC ] P slot rrggbb.
+std::array<Rgb, 16> paletteAfter(const std::string& set) {
+  std::array<Rgb, 16> slots{};
+  auto hex = [&](std::size_t at) {
+    return static_cast<std::uint8_t>(std::stoi(set.substr(at, 2), nullptr, 16));
+  };
+  if (set.starts_with("\x1b]P")) {
+    for (std::size_t at = 0; at + 10 <= set.size(); at += 10) {
+      const auto slot = static_cast<std::size_t>(std::stoi(set.substr(at + 3, 1), nullptr, 16));
+      slots[slot] = {hex(at + 4), hex(at + 6), hex(at + 8)};
+    }
+    return slots;
+  }
+  std::size_t at = set.find(';');  // before each slot number
+  for (;;) {
+    const std::size_t colon = set.find(";rgb:", at);
+    if (colon == std::string::npos) break;
+    const auto slot = static_cast<std::size_t>(std::stoi(set.substr(at + 1, colon - at - 1)));
+    slots[slot] = {hex(colon + 5), hex(colon + 8), hex(colon + 11)};
+    at = colon + 13;
+  }
+  return slots;
+}
+
+// On the Linux console and on terminals that take OSC 4, the 16-colour forms with the PC's
+// colours set into the palette show every colour pair exactly.
+TEST(ScreenWriter, SixteenColourFormsShowThePcColoursThroughThePalette) {
+  for (const TerminalCaps caps : {kLinux, kPalette}) {
+    const std::array<Rgb, 16> palette = paletteAfter(pcPaletteChange(caps).set);
+    Page page;
+    for (int i = 0; i < 2000; ++i) {
+      page.cells[static_cast<std::size_t>(2 * i)] = 'x';
+      page.cells[static_cast<std::size_t>(2 * i + 1)] = static_cast<std::uint8_t>(i % 128);
+    }
+    ScreenWriter writer(caps);
+    TermModel model({80, 25});
+    model.feed(writer.update(page.frame(), true, {80, 25}));
+    int wrong = 0;
+    for (int i = 0; i < 2000; ++i) {
+      const VTermScreenCell cell = model.cell(i / 80, i % 80);
+      ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&cell.fg) && VTERM_COLOR_IS_INDEXED(&cell.bg));
+      const int attr = i % 128;
+      wrong += palette[cell.fg.indexed.idx] != pcColourRgb(attr & 15);
+      wrong += palette[cell.bg.indexed.idx] != pcColourRgb(attr >> 4);
+    }
+    EXPECT_EQ(wrong, 0) << "Linux console " << caps.linuxConsole;
+    EXPECT_EQ(palette[3], (Rgb{170, 85, 0})) << "brown, where the writer draws PC 6";
+  }
 }
 
 }  // namespace

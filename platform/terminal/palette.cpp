@@ -54,4 +54,48 @@ int sgrBackground16(int colour) {
   return ansi < 8 ? 40 + ansi : 100 + ansi - 8;
 }
 
+int borderShade(int borderColour) {
+  int shade = borderColour & 15;
+  if (borderColour & 16) shade |= 8;
+  return shade;
+}
+
+PaletteChange pcPaletteChange(const TerminalCaps& caps) {
+  if (!caps.pcPalette) return {};
+  static constexpr char kHex[] = "0123456789abcdef";
+  auto hex2 = [](std::string& out, std::uint8_t v) {
+    out += kHex[v >> 4];
+    out += kHex[v & 15];
+  };
+  PaletteChange change;
+  if (caps.linuxConsole) {
+    // The console's own sequence: ESC ] P, the slot as one hex digit, then rrggbb; ESC ] R
+    // puts the console's default palette back.
+    for (int pc = 0; pc < kPcColours; ++pc) {
+      const Rgb rgb = pcColourRgb(pc);
+      change.set += "\x1b]P";
+      change.set += kHex[ansiIndex(pc)];
+      hex2(change.set, rgb.r);
+      hex2(change.set, rgb.g);
+      hex2(change.set, rgb.b);
+    }
+    change.undo = "\x1b]R";
+    return change;
+  }
+  // OSC 4 with all sixteen slots at once; OSC 104 without a slot resets them all.
+  change.set = "\x1b]4";
+  for (int pc = 0; pc < kPcColours; ++pc) {
+    const Rgb rgb = pcColourRgb(pc);
+    change.set += ";" + std::to_string(ansiIndex(pc)) + ";rgb:";
+    hex2(change.set, rgb.r);
+    change.set += '/';
+    hex2(change.set, rgb.g);
+    change.set += '/';
+    hex2(change.set, rgb.b);
+  }
+  change.set += "\x1b\\";
+  change.undo = "\x1b]104\x1b\\";
+  return change;
+}
+
 }  // namespace platform

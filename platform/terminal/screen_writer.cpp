@@ -110,10 +110,11 @@ bool ScreenWriter::hasBlinkingCells(const console::Frame& frame) {
   return false;
 }
 
-int ScreenWriter::borderShade(int borderColour) {
-  int shade = borderColour & 15;
-  if (borderColour & 16) shade |= 8;
-  return shade;
+int ScreenWriter::borderShade(int borderColour) { return platform::borderShade(borderColour); }
+
+void ScreenWriter::setCaps(TerminalCaps caps) {
+  caps_ = caps;
+  forget();
 }
 
 std::string ScreenWriter::noticeText(TerminalSize size) const {

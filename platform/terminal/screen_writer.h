@@ -37,6 +37,8 @@ class ScreenWriter {
   std::string update(const console::Frame& frame, bool blinkOn, TerminalSize size);
   // The terminal's contents are unknown (after a resize, say): the next update redraws it all.
   void forget();
+  // What the terminal turned out to show (once it has answered the start-up queries).
+  void setCaps(TerminalCaps caps);
 
   // Whether any cell of the page has its blink bit set.
   static bool hasBlinkingCells(const console::Frame& frame);

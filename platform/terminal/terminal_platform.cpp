@@ -10,6 +10,8 @@
 #include <ctime>
 #include <system_error>
 
+#include "platform/terminal/palette.h"
+
 namespace platform {
 namespace {
 
@@ -24,6 +26,7 @@ TtySession::Options sessionOptions(const TerminalCaps& caps, bool keepLastScreen
   TtySession::Options options;
   options.linuxConsole = caps.linuxConsole;
   options.alternateScreen = !keepLastScreen;
+  if (needsColourQueries(caps)) options.queries = colourQueries();
   return options;
 }
 
@@ -52,6 +55,10 @@ TerminalPlatform::TerminalPlatform(int inFd, int outFd, std::string programName,
       files_("."),
       size_(session_.size()),
       blinkEpoch_(now()) {
+  caps_ = withColourAnswers(caps_, session_.queryAnswers());
+  writer_.setCaps(caps_);
+  const PaletteChange palette = pcPaletteChange(caps_);
+  if (!palette.set.empty()) session_.addMode(palette.set, palette.undo);
   const std::string early = session_.takeEarlyInput();
   if (!early.empty()) decoder_.feed(asBytes(early), now(), earlyKeys_);
 }
@@ -151,6 +158,10 @@ void TerminalPlatform::send(std::string_view bytes) {
 
 void TerminalPlatform::startTone(double frequencyHz, console::Micros duration) {
   if (duration <= 0 || !(frequencyHz > 0)) return;
+  if (toneOutput_) {
+    toneOutput_->start(now(), frequencyHz, duration);
+    return;
+  }
   std::string bytes;
   if (caps_.linuxConsole) {
     const long hz =
@@ -163,6 +174,7 @@ void TerminalPlatform::startTone(double frequencyHz, console::Micros duration) {
 }
 
 void TerminalPlatform::stopTone() {
+  if (toneOutput_) toneOutput_->stop();
   // The bell stops by itself.
 }
 

@@ -27,6 +27,15 @@ class TerminalClosed : public std::runtime_error {
   TerminalClosed() : std::runtime_error("the terminal has closed") {}
 };
 
+// Somewhere tones can really sound (a sound device), used instead of the bell when given.
+class ToneOutput {
+ public:
+  virtual ~ToneOutput() = default;
+  // As Platform::startTone, with the platform's clock reading now.
+  virtual void start(console::Micros now, double frequencyHz, console::Micros duration) = 0;
+  virtual void stop() = 0;
+};
+
 class TerminalPlatform final : public console::Platform {
  public:
   // One blink phase: blinking glyphs are shown for one phase and hidden for the next.
@@ -50,6 +59,8 @@ class TerminalPlatform final : public console::Platform {
   console::FileStore& files() override { return files_; }
 
   const TerminalCaps& caps() const { return caps_; }
+  // Tones go to output instead of the bell from now on (nullptr: the bell again).
+  void setToneOutput(ToneOutput* output) { toneOutput_ = output; }
 
  private:
   void show();
@@ -71,6 +82,7 @@ class TerminalPlatform final : public console::Platform {
   std::vector<console::KeyEvent> earlyKeys_;  // typed while the terminal was being probed
   static constexpr console::Micros kInputCheckInterval = 1'000;
   console::Micros lastInputCheck_ = 0;
+  ToneOutput* toneOutput_ = nullptr;
 
   // The last frame presented, kept to redraw it on a blink phase change or a resize.
   bool haveFrame_ = false;

@@ -18,6 +18,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/terminal/terminal_caps.h"
+
 namespace platform {
 namespace {
 
@@ -27,8 +29,10 @@ constexpr std::array<int, 3> kRestoreSignals{SIGINT, SIGTERM, SIGHUP};
 // (associated text): only with 8 do keypad keys keep their own codes while Num Lock is on.
 constexpr std::string_view kPushKeyboardProtocol = "\x1b[>25u";
 constexpr std::string_view kPopKeyboardProtocol = "\x1b[<u";
-// The protocol's flags query, then primary device attributes, which every terminal answers.
-constexpr std::string_view kProbe = "\x1b[?u\x1b[c";
+// The protocol's flags query, other queries, then primary device attributes, which every
+// terminal answers.
+constexpr std::string_view kProbeFirst = "\x1b[?u";
+constexpr std::string_view kProbeLast = "\x1b[c";
 
 // What a signal handler, std::terminate or exit() needs to restore the terminal without the
 // undo stack: the undo steps' bytes in order, and the saved termios. Only changed while the
@@ -165,6 +169,21 @@ ProbeAnswers stripProbeAnswers(std::string& bytes, std::string& held, bool holdP
       }
       return found;
     }
+    if (in[i + 1] == 'P' || in[i + 1] == ']') {
+      const AnswerMatch m = matchAnswerString(std::string_view(in).substr(i));
+      if (m.kind == AnswerMatch::Kind::Whole) {
+        found.strings.append(in, i, m.length);
+        i += m.length;
+        continue;
+      }
+      if (m.kind == AnswerMatch::Kind::Cut ||
+          (m.kind == AnswerMatch::Kind::Prefix && holdPrefixes)) {
+        held = in.substr(i);
+        return found;
+      }
+      bytes += in[i++];
+      continue;
+    }
     if (in[i + 1] != '[' || in[i + 2] != '?') {
       bytes += in[i++];
       continue;
@@ -224,7 +243,7 @@ TtySession::TtySession(int inFd, int outFd, Options options) : inFd_(inFd), outF
     mode("\x1b[?2004h", "\x1b[?2004l");
 
     if (!options.linuxConsole && options.probeTimeout > 0)
-      probeKeyboardProtocol(options.probeTimeout);
+      probeKeyboardProtocol(options.probeTimeout, options.queries);
     if (keyboardProtocol_) mode(kPushKeyboardProtocol, std::string(kPopKeyboardProtocol));
   } catch (...) {
     restore();
@@ -318,8 +337,13 @@ void TtySession::restore() {
   }
 }
 
-void TtySession::probeKeyboardProtocol(console::Micros timeout) {
-  if (!writeAll(outFd_, kProbe)) return;
+void TtySession::addMode(std::string_view enter, std::string undo) {
+  writeAll(outFd_, enter);
+  push({std::move(undo), {}, false});
+}
+
+void TtySession::probeKeyboardProtocol(console::Micros timeout, const std::string& queries) {
+  if (!writeAll(outFd_, std::string(kProbeFirst) + queries + std::string(kProbeLast))) return;
   const console::Micros deadline = monotonicMicros() + timeout;
   std::string held;
   ProbeAnswers answers;
@@ -337,6 +361,7 @@ void TtySession::probeKeyboardProtocol(console::Micros timeout) {
     std::string bytes(buf.data(), static_cast<std::size_t>(n));
     const ProbeAnswers got = stripProbeAnswers(bytes, held, true);
     earlyInput_ += bytes;
+    queryAnswers_ += got.strings;
     answers.keyboardFlags = answers.keyboardFlags || got.keyboardFlags;
     answers.deviceAttributes = answers.deviceAttributes || got.deviceAttributes;
     if (answers.deviceAttributes) break;
@@ -345,7 +370,8 @@ void TtySession::probeKeyboardProtocol(console::Micros timeout) {
   if (!answers.deviceAttributes) {
     // The terminal is slow or silent: its answers may still come, among the keys.
     awaitingLateAnswer_ = true;
-    if (held.starts_with("\x1b[?")) held.swap(lateAnswer_);
+    if (held.starts_with("\x1b[?") || matchAnswerString(held).kind == AnswerMatch::Kind::Cut)
+      held.swap(lateAnswer_);
   }
   earlyInput_ += held;
 }

@@ -27,6 +27,8 @@ class TtySession {
     bool alternateScreen = true;
     // How long to wait for the answer to the keyboard protocol probe; 0 skips the probe.
     console::Micros probeTimeout = 300'000;
+    // More queries sent with the probe, before its device attributes request (colourQueries).
+    std::string queries;
   };
 
   TtySession(int inFd, int outFd, Options options);
@@ -41,6 +43,10 @@ class TtySession {
   bool keyboardProtocol() const { return keyboardProtocol_; }
   // Keys typed while the probe waited for its answer, to be decoded first.
   std::string takeEarlyInput();
+  // The DCS and OSC strings the terminal answered the probe's queries with, whole.
+  const std::string& queryAnswers() const { return queryAnswers_; }
+  // Sends enter and undoes it with undo on every way out, as the session's own modes.
+  void addMode(std::string_view enter, std::string undo);
   // Removes answers to the probe that arrive late (after its timeout) from input bytes.
   void filterLateAnswers(std::string& bytes);
 
@@ -59,7 +65,7 @@ class TtySession {
   void push(UndoStep step);
   void publishEmergencyRestore();
   void installSignalHandlers();
-  void probeKeyboardProtocol(console::Micros timeout);
+  void probeKeyboardProtocol(console::Micros timeout, const std::string& queries);
 
   int inFd_;
   int outFd_;
@@ -69,6 +75,7 @@ class TtySession {
   bool keyboardProtocol_ = false;
   bool awaitingLateAnswer_ = false;
   std::string earlyInput_;
+  std::string queryAnswers_;
   std::string lateAnswer_;  // a late answer begun in one read and not yet ended
   std::vector<UndoStep> undo_;
 };
@@ -78,13 +85,15 @@ class TtySession {
 bool writeAll(int fd, std::string_view bytes);
 
 // Removes complete "CSI ? ... u" and "CSI ? ... c" answers (keyboard protocol flags, device
-// attributes) from held + bytes, leaving the rest in bytes. No key is sent as CSI ?, so nothing
-// typed is lost. An answer cut off at the end is kept in held for the next call to complete;
-// with holdPrefixes, so is a trailing ESC or ESC [ that may begin one (while the probe still
-// reads, it will see the rest).
+// attributes) and the answer strings to the colour queries (matchAnswerString) from held +
+// bytes, leaving the rest in bytes. No key is sent as CSI ?, so nothing typed is lost. An answer
+// cut off at the end is kept in held for the next call to complete; with holdPrefixes, so is a
+// trailing ESC, ESC [ or introducer prefix that may begin one (while the probe still reads, it
+// will see the rest).
 struct ProbeAnswers {
   bool keyboardFlags = false;     // CSI ? flags u: the terminal has the keyboard protocol
   bool deviceAttributes = false;  // CSI ? ... c: the last answer to the probe
+  std::string strings;            // answers to the colour queries, whole
 };
 ProbeAnswers stripProbeAnswers(std::string& bytes, std::string& held, bool holdPrefixes);
 

@@ -1,0 +1,113 @@
+// The console's platform in a window of its own (SDL2): the PC's display rather than a
+// terminal's picture of it. The 80x25 text area is drawn from the PC font in the PC's colours,
+// scaled by whole numbers and centred in the border colour; blinking glyphs and the cursor
+// blink on our own clock at the PC's rates. Keys come from the physical keys through the PC
+// keyboard's table, typed text as code page 437; tones are square waves on the sound device.
+// Closing the window ends the program as a terminal's hang-up does (TerminalClosed).
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "console/platform.h"
+#include "platform/files/posix_file_store.h"
+#include "platform/window/pc_font.h"
+#include "platform/window/sdl_tones.h"
+#include "platform/window/text_area.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+union SDL_Event;
+
+namespace platform {
+
+// There is no display to open the window on, or the window cannot be made.
+class WindowUnavailable : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class WindowPlatform final : public console::Platform {
+ public:
+  // The PC's rates: glyphs blink in phases of 16 frames of its 60 Hz display, the cursor in
+  // phases of 8.
+  static constexpr console::Micros kBlinkPhase = 267'000;
+  static constexpr console::Micros kCursorPhase = 133'000;
+
+  struct Options {
+    std::string title = "VIDPAD";
+    std::string fontPath = kPcFontPath;
+    // The window's size in pixels; by default the largest scale that fits the desktop.
+    std::optional<PixelSize> windowSize;
+    // Called whenever the platform is about to sleep until input arrives, with nothing
+    // arrived: tests and tools look at what is shown then, or send events.
+    std::function<void(WindowPlatform&)> whenIdle;
+  };
+
+  // Throws FontError when the PC font cannot be read and WindowUnavailable when no window
+  // can be opened.
+  WindowPlatform();
+  explicit WindowPlatform(Options options);
+  ~WindowPlatform() override;
+  WindowPlatform(const WindowPlatform&) = delete;
+  WindowPlatform& operator=(const WindowPlatform&) = delete;
+
+  console::Micros now() override;
+  void present(const console::Frame& frame) override;
+  void fetchKeys(std::vector<console::KeyEvent>& out, console::Micros waitUntil) override;
+  void startTone(double frequencyHz, console::Micros duration) override;
+  void stopTone() override;
+  console::FileStore& files() override { return files_; }
+
+  // What the window shows, as 0xAARRGGBB pixels row by row; with phases given, drawn in those
+  // blink phases rather than the current ones.
+  struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+    std::uint32_t at(int x, int y) const {
+      return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                    static_cast<std::size_t>(x)];
+    }
+  };
+  Picture capture(std::optional<BlinkPhases> phases = std::nullopt);
+  // Where the text area lies in the window's pixels now.
+  Placement placement() const;
+  const console::StoredFrame& lastFrame() const { return frame_; }
+  SDL_Window* window() const { return window_; }
+  bool soundAvailable() const { return tones_ && tones_->available(); }
+
+ private:
+  void release();
+  BlinkPhases phasesAt(console::Micros t) const;
+  console::Micros nextPhaseChange(console::Micros t) const;
+  void drawScene(BlinkPhases phases);
+  void show();
+  void takeEvents(std::vector<console::KeyEvent>& out);
+  void handle(const SDL_Event& event, std::vector<console::KeyEvent>& out);
+
+  Options options_;
+  PcFont font_;
+  bool videoStarted_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  std::vector<std::uint32_t> pixels_;
+  std::optional<SdlTones> tones_;  // opened once the window is there
+  PosixFileStore files_;
+  console::Micros epoch_;
+
+  console::StoredFrame frame_;
+  bool blinking_ = false;     // some cell of the frame blinks
+  bool needsDraw_ = true;     // the window's contents are stale
+  BlinkPhases shown_{};       // the phases last drawn
+  bool textFollows_ = false;  // the last key pressed gave its own event; drop the text it types
+  static constexpr console::Micros kInputCheckInterval = 1'000;
+  console::Micros lastInputCheck_ = 0;
+};
+
+}  // namespace platform

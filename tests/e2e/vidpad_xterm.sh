@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# VIDPAD in Debian's xterm as a new user starts it (TERM=xterm, no COLORTERM), on an Xvfb
+# display: xterm is asked what it can show, reads the 24-bit probe colour back, and so the title
+# picture's brown letters are the PC's brown (#AA5500), not xterm's dark yellow (#CDCD00). A
+# screenshot lands in the build folder as xterm_title.png. After a SIGTERM the terminal is back
+# to its own colours. Then tmux in xterm, set up as the README says (RGB for the outer terminal,
+# COLORTERM for VIDPAD), passes the PC's brown through too.
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/lib.sh"
+build=$(cd "${1:?build folder}" && pwd)
+vidpad="$build/vidpad"
+[[ -x "$vidpad" ]] || fail "no $vidpad"
+for tool in Xvfb xterm xwd; do command -v "$tool" >/dev/null || skip "$tool is not installed"; done
+
+xvfb_pid=
+xterm_pid=
+stop_x() {
+  if [[ -n "$xterm_pid" ]]; then kill "$xterm_pid" 2>/dev/null || true; fi
+  if [[ -n "$xvfb_pid" ]]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+  cleanup
+}
+trap stop_x EXIT
+
+# A display of our own: Xvfb picks a free number and writes it to the pipe.
+exec {display_fd}<> <(:)
+Xvfb -displayfd "$display_fd" -screen 0 1024x768x24 -nolisten tcp >"$E2E_WORK/xvfb.log" 2>&1 &
+xvfb_pid=$!
+read -r -t 10 -u "$display_fd" number || fail "Xvfb did not start: $(cat "$E2E_WORK/xvfb.log")"
+export DISPLAY=":$number"
+
+# Started under a name of its own, so that the other scripts' pgrep of vidpad, running
+# meanwhile, cannot take this one for theirs.
+ln -s "$vidpad" "$E2E_WORK/designer"
+vidpad="$E2E_WORK/designer"
+
+brown=aa5500
+olive=cdcd00  # xterm's own colour 3, what PC brown became with the 16 ANSI colours
+shot="$E2E_WORK/shot.xwd"
+count_of() {  # COLOUR: pixels of that colour in a fresh screenshot
+  xwd -root -silent >"$shot" || return 1
+  python3 "$here/xwd_picture.py" "$shot" "$@" | tr ' ' '\n' | sed -n "s/^$1=//p"
+}
+
+env -u COLORTERM TERM=xterm xterm -geometry 80x25+0+0 -fa "DejaVu Sans Mono" -fs 10 \
+  -e sh -c "cd '$E2E_WORK' && sh -c 'echo \$\$ > vidpad.pid; exec \"$vidpad\"';
+            printf '\\033[43m%s\\033[0m' '                                        '; sleep 600" \
+  >"$E2E_WORK/xterm.log" 2>&1 &
+xterm_pid=$!
+
+banner_shown() { [[ "$(count_of $brown)" -gt 2000 ]]; }
+eventually 20 banner_shown || fail "no PC brown on the screen: $(count_of $brown $olive)"
+xwd -root -silent >"$shot"
+counts=$(python3 "$here/xwd_picture.py" "$shot" --png "$build/xterm_title.png" $brown $olive)
+echo "title screen in xterm: $counts (screenshot: $build/xterm_title.png)"
+[[ "$counts" == *"$olive=0"* ]] || fail "xterm's dark yellow shows: $counts"
+
+# SIGTERM: the terminal is restored on the way out; the shell's line in colour 3 then shows in
+# xterm's own colour 3 again.
+kill -TERM "$(cat "$E2E_WORK/vidpad.pid")"
+own_colours() { [[ "$(count_of $olive)" -gt 1000 && "$(count_of $brown)" -eq 0 ]]; }
+eventually 10 own_colours || fail "after SIGTERM: $(count_of $brown $olive)"
+kill "$xterm_pid"
+wait "$xterm_pid" 2>/dev/null || true
+
+printf '%s\n' "set -as terminal-features ',xterm*:RGB'" "set -g status off" >"$E2E_WORK/tmux.conf"
+env -u COLORTERM TERM=xterm xterm -geometry 80x25+0+0 -fa "DejaVu Sans Mono" -fs 10 \
+  -e tmux -L "$E2E_SOCKET" -f "$E2E_WORK/tmux.conf" new-session -c "$E2E_WORK" \
+  "COLORTERM=truecolor '$vidpad'" >"$E2E_WORK/xterm.log" 2>&1 &
+xterm_pid=$!
+eventually 20 banner_shown || fail "no PC brown through tmux: $(count_of $brown $olive)"
+echo "through tmux: $(count_of $brown) pixels of PC brown"
+echo "PASS"

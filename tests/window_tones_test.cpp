@@ -1,0 +1,151 @@
+// Tones on a sound device, recorded by SDL's disk driver (which plays in real time into a file)
+// and measured from the samples: a beep, and three tones asked for back to back the way the
+// console asks for them, each as it hears the one before end.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+#include "platform/window/sdl_tones.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/window_rig.h"
+
+namespace platform {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr double kRate = SdlTones::kSampleRate;
+
+console::Micros micros() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch())
+      .count();
+}
+void sleepUntil(console::Micros t) {
+  std::this_thread::sleep_for(
+      std::chrono::microseconds(std::max<console::Micros>(t - micros(), 0)));
+}
+
+// A stretch of sound without silence between: where it starts, its samples.
+struct Sounding {
+  std::size_t start;
+  std::vector<std::int16_t> samples;
+};
+
+std::vector<Sounding> soundings(const std::vector<std::int16_t>& all) {
+  std::vector<Sounding> out;
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    if (all[i] == 0) continue;
+    if (out.empty() || out.back().start + out.back().samples.size() != i) out.push_back({i, {}});
+    out.back().samples.push_back(all[i]);
+  }
+  return out;
+}
+
+// Measured tone: its length and, from the spacing of its sign changes, its frequency.
+struct Measured {
+  double ms;
+  double hz;
+};
+
+Measured measure(const std::vector<std::int16_t>& s, std::size_t from, std::size_t to) {
+  std::vector<std::size_t> changes;
+  for (std::size_t i = from + 1; i < to; ++i)
+    if ((s[i] > 0) != (s[i - 1] > 0)) changes.push_back(i);
+  const double ms = static_cast<double>(to - from) / kRate * 1000;
+  if (changes.size() < 2) return {ms, 0};
+  const double halfPeriods = static_cast<double>(changes.size() - 1);
+  return {ms, halfPeriods / 2 / (static_cast<double>(changes.back() - changes.front()) / kRate)};
+}
+
+// Splits a run of back-to-back tones where the half period changes from near one frequency's
+// to near the next one's.
+std::vector<Measured> splitTones(const std::vector<std::int16_t>& s,
+                                 const std::vector<double>& hz) {
+  std::vector<std::size_t> bounds{0};
+  std::size_t tone = 0;
+  std::size_t runStart = 0;
+  for (std::size_t i = 1; i <= s.size(); ++i) {
+    if (i < s.size() && (s[i] > 0) == (s[i - 1] > 0)) continue;
+    const double half = static_cast<double>(i - runStart);
+    if (tone + 1 < hz.size() &&
+        std::abs(half - kRate / 2 / hz[tone + 1]) < std::abs(half - kRate / 2 / hz[tone])) {
+      bounds.push_back(runStart);
+      ++tone;
+    }
+    runStart = i;
+  }
+  bounds.push_back(s.size());
+  std::vector<Measured> out;
+  for (std::size_t k = 0; k + 1 < bounds.size(); ++k)
+    out.push_back(measure(s, bounds[k], bounds[k + 1]));
+  return out;
+}
+
+TEST(WindowTones, SquareWavesOnTheModelsSchedule) {
+  testing_support::TempDir dir;
+  const std::string file = dir.file("tones.raw");
+  testing_support::useOffscreenSdl("disk");
+  ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+  ::setenv("SDL_DISKAUDIODELAY", "10", 1);  // one 10 ms buffer each time
+  {
+    SdlTones tones;
+    ASSERT_TRUE(tones.available()) << SDL_GetError();
+    // The console's beep: 800 Hz for 4 clock ticks.
+    const console::Micros beep = std::llround(4 / 18.2065 * 1e6);
+    console::Micros t = micros();
+    tones.start(t, 800, beep);
+    sleepUntil(t + beep + 150'000);
+    // Three tones, each asked for by the clock a millisecond after the one before has ended, as
+    // a program that sleeps until then does (the clock readings are given as the program would
+    // have taken them, so that a busy test machine does not change them).
+    const console::Micros each = 150'000;
+    t = micros();
+    for (double hz : {440.0, 660.0, 990.0}) {
+      tones.start(t, hz, each);
+      t += each + 1'000;
+      sleepUntil(t);
+    }
+    sleepUntil(t + 150'000);
+  }
+  std::ifstream in(file, std::ios::binary);
+  std::vector<std::int16_t> samples;
+  for (std::int16_t s; in.read(reinterpret_cast<char*>(&s), sizeof s);) samples.push_back(s);
+  for (std::int16_t s : samples)
+    ASSERT_TRUE(s == 0 || std::abs(s) == SdlTones::kAmplitude) << "a square wave, or silence";
+
+  const std::vector<Sounding> heard = soundings(samples);
+  ASSERT_EQ(heard.size(), 2u) << "the beep, then the three tones without a gap between them";
+  const Measured b = measure(heard[0].samples, 0, heard[0].samples.size());
+  EXPECT_NEAR(b.ms, 219.7, 1.0);
+  EXPECT_NEAR(b.hz, 800, 4);
+  const double gapMs =
+      static_cast<double>(heard[1].start - heard[0].start - heard[0].samples.size()) / kRate * 1000;
+  // The device's pace, not the clock's, sets this one: the disk driver may fall behind.
+  EXPECT_GT(gapMs, 100) << "the silence kept between them";
+  EXPECT_LT(gapMs, 200) << "the silence kept between them";
+
+  const std::vector<Measured> three = splitTones(heard[1].samples, {440, 660, 990});
+  ASSERT_EQ(three.size(), 3u);
+  const double hz[] = {440, 660, 990};
+  for (std::size_t k = 0; k < 3; ++k) {
+    // Each lasts its 150 ms; the later ones also the millisecond it took to ask for them.
+    EXPECT_NEAR(three[k].ms, k == 0 ? 150 : 151, 0.5) << "tone " << k;
+    EXPECT_NEAR(three[k].hz, hz[k], hz[k] / 200) << "tone " << k;
+  }
+}
+
+TEST(WindowTones, NoSoundDeviceMeansSilence) {
+  testing_support::useOffscreenSdl("no-such-driver");
+  SdlTones tones;
+  EXPECT_FALSE(tones.available());
+  tones.start(micros(), 800, 200'000);
+  tones.stop();
+}
+
+}  // namespace
+}  // namespace platform
