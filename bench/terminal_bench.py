@@ -112,11 +112,13 @@ class Session:
                 self.app_cursor = m.group(2) == b"h"
         self.tail = buf[-12:]
 
-    def drain(self, quiet_ms, first_ms, sent=None):
-        """Reads until nothing has come for quiet_ms (or nothing at all within first_ms)."""
+    def drain(self, quiet_ms, first_ms, sent=None, limit_ms=5000):
+        """Reads until nothing has come for quiet_ms (or nothing at all within first_ms), for
+        limit_ms at most (a blinking screen is never quiet for long)."""
         burst = Burst(sent if sent is not None else now())
         chunks, timeout = [], first_ms
-        while True:
+        end = now() + limit_ms * 1_000_000
+        while now() < end:
             if not self.poller.poll(timeout):
                 break
             try:
@@ -339,7 +341,7 @@ def syscalls_per_key(prog, term, work, keys):
     argv = ["strace", "-f", "-qq", "-e", "signal=none", "-o", trace, "--"] + prog.argv
     s = Session(argv, term, work)
     try:
-        s.drain(300, 10000, sent=s.started)
+        s.drain(200, 10000, sent=s.started)
         if prog.enter:
             s.key(prog.enter, quiet_ms=200)
         letters = [bytes([c]) for c in b"qwertyuiopasdfghjklzxcvbnm"]
@@ -365,7 +367,7 @@ def syscalls_per_key(prog, term, work, keys):
             calls.append((m.group(3), m.group(4)))
     # the reads that returned a typed letter, in order
     reads = [i for i, (name, rest) in enumerate(calls)
-             if name == "read" and re.match(r'0, "[a-z]", \d+\) = 1', rest)]
+             if name == "read" and re.match(r'0, "[a-z]", \d+\)\s+= 1', rest)]
     if len(reads) < keys // 2:
         return {"error": "found %d of %d key reads" % (len(reads), keys)}
     lo, hi = reads[len(reads) // 5], reads[-len(reads) // 10]

@@ -359,13 +359,15 @@ void TtySession::filterLateAnswers(std::string& bytes) {
 }
 
 bool TtySession::takeResized() {
+  // The handler sets the flag before it writes to the pipe, so the pipe needs reading only
+  // once the flag is seen; a resize signalled after the flag is cleared stays flagged.
+  if (!g_resized) return false;
+  g_resized = 0;
   if (wakeRead_ >= 0) {
     std::array<char, 64> buf;
     while (::read(wakeRead_, buf.data(), buf.size()) > 0) {
     }
   }
-  if (!g_resized) return false;
-  g_resized = 0;
   return true;
 }
 

@@ -46,7 +46,7 @@ class TtySession {
 
   // A read end that becomes readable when the terminal is resized.
   int resizeFd() const { return wakeRead_; }
-  // Whether a resize happened since the last call; drains the self-pipe.
+  // Whether a resize happened since the last call; then drains the self-pipe.
   bool takeResized();
   TerminalSize size() const;
 
