@@ -266,18 +266,21 @@ def summary(bursts):
             "bytes_max": max(nbytes) if nbytes else None}
 
 
-def start_up(prog, term, work, runs):
-    """Time from fork to the first byte and to the end of the first burst (the first frame)."""
-    firsts, lasts = [], []
-    for _ in range(runs):
-        s = Session(prog.argv, term, work)
-        b = s.drain(100, 5000, sent=s.started)
-        s.close()
-        if b.first:
-            firsts.append(b.to_first_us)
-            lasts.append(b.to_last_us)
-    return {"first_med_us": statistics.median(firsts) if firsts else None,
-            "frame_med_us": statistics.median(lasts) if lasts else None}
+def start_up(progs, term, base, runs):
+    """Time from exec to the first byte and to the end of the first burst (the first frame),
+    the programs taking turns."""
+    times = {p.name: ([], []) for p in progs}
+    for i in range(runs):
+        for p in progs[i % len(progs):] + progs[:i % len(progs)]:
+            s = Session(p.argv, term, fresh_folder(base, p.name))
+            b = s.drain(100, 5000, sent=s.started)
+            s.close()
+            if b.first:
+                times[p.name][0].append(b.to_first_us)
+                times[p.name][1].append(b.to_last_us)
+    return {n: {"first_med_us": statistics.median(f) if f else None,
+                "frame_med_us": statistics.median(l) if l else None}
+            for n, (f, l) in times.items()}
 
 
 def fresh_folder(base, name):
@@ -288,47 +291,99 @@ def fresh_folder(base, name):
     return path
 
 
-def interactive(prog, term, work, opts):
-    r = {}
-    s = Session(prog.argv, term, work)
+def idle_all(sessions, seconds):
+    """CPU share, wake-ups a second and bytes written by each session while no key is pressed,
+    all at once."""
+    poller, by_fd, written = select.poll(), {}, {}
+    for name, s in sessions.items():
+        poller.register(s.fd, select.POLLIN)
+        by_fd[s.fd], written[name] = (name, s), 0
+    before = {n: (s.cpu_ns(), s.wakeups()) for n, s in sessions.items()}
+    t0 = now()
+    end = t0 + int(seconds * 1e9)
+    while now() < end:
+        for fd, _ in poller.poll(max(1, (end - now()) // 1_000_000)):
+            name, s = by_fd[fd]
+            try:
+                data = os.read(fd, 65536)
+            except OSError:
+                data = b""
+            if not data:
+                poller.unregister(fd)
+                continue
+            written[name] += len(data)
+            s._seen(data)
+    span = (now() - t0) / 1e9
+    out = {}
+    for name, s in sessions.items():
+        c0, w0 = before[name]
+        out[name] = {"cpu_pct": 100.0 * (s.cpu_ns() - c0) / (span * 1e9),
+                     "wakeups_s": (s.wakeups() - w0) / span, "bytes_s": written[name] / span}
+    return out
+
+
+def interleaved(sessions, steps):
+    """Runs each step (a function of a session giving a Burst) on every session in turn, the
+    order turning each step, so that a busy moment of the machine falls on all of them alike."""
+    names = list(sessions)
+    got = {n: [] for n in names}
+    for i, step in enumerate(steps):
+        for k in range(len(names)):
+            n = names[(i + k) % len(names)]
+            got[n].append(step(sessions[n]))
+    return got
+
+
+def interactive(progs, term, base, opts):
+    """Every figure taken from a running session, the programs side by side."""
+    res = {p.name: {} for p in progs}
+    sessions = {}
     try:
-        first = s.drain(100, 5000, sent=s.started)
-        r["first_frame_bytes"] = len(first.data)
+        for p in progs:
+            s = Session(p.argv, term, fresh_folder(base, p.name))
+            sessions[p.name] = s
+            res[p.name]["first_frame_bytes"] = len(s.drain(100, 5000, sent=s.started).data)
         if opts.idle:
-            r["idle_title"] = s.idle(opts.idle)
-        if prog.enter:
-            s.key(prog.enter, quiet_ms=100)
+            for name, r in idle_all(sessions, opts.idle).items():
+                res[name]["idle_title"] = r
+        for p in progs:
+            if p.enter:
+                sessions[p.name].key(p.enter, quiet_ms=100)
         if opts.idle:
-            r["idle_edit"] = s.idle(opts.idle)
-        for label, keys in prog.menus.items():
-            r[label] = sum(len(press(s, term, k, quiet_ms=60).data) for k in keys)
-        if "same" in prog.switches:
-            r["switch same"] = sum(len(press(s, term, k, quiet_ms=60).data)
-                                   for k in prog.switches["same"])
-        typed = []
+            for name, r in idle_all(sessions, opts.idle).items():
+                res[name]["idle_edit"] = r
+        for p in progs:
+            s, r = sessions[p.name], res[p.name]
+            for label, keys in p.menus.items():
+                r[label] = sum(len(press(s, term, k, quiet_ms=60).data) for k in keys)
+            if "same" in p.switches:
+                r["switch same"] = sum(len(press(s, term, k, quiet_ms=60).data)
+                                       for k in p.switches["same"])
         plan = typing_plan(opts.keys)
-        for data, measured in plan:
-            b = s.key(data)
-            if measured:
-                typed.append(b)
-        # the first letter also sets the drawing colours: the steady state starts after it
-        r["typed"] = summary(typed[1:])
+        typed = interleaved(sessions, [lambda s, d=d: s.key(d) for d, _ in plan])
+        measured = [i for i, (_, m) in enumerate(plan) if m]
         # left and back over the last line typed
-        n = min(40, len(plan) - 1 - max(i for i, (d, _) in enumerate(plan) if d == b"\r")
-                if b"\r" in [d for d, _ in plan] else len(plan) - 1)
-        moves = [s.key(s.arrow(b"D")) for _ in range(n)] + [s.key(s.arrow(b"C"))
-                                                           for _ in range(n)]
-        r["moves"] = summary(moves)
-        if "differ" in prog.switches:
-            r["switch differ"] = sum(len(press(s, term, k, quiet_ms=60).data)
-                                     for k in prog.switches["differ"])
-        r["peak_rss_kb"] = s.peak_rss_kb()
-        for k in prog.quit_keys:
-            press(s, term, k, quiet_ms=60, first_ms=1500)
-        r["exited"] = s.wait_exit()
+        last_line = len(plan) - 1 - max([i for i, (d, _) in enumerate(plan) if d == b"\r"],
+                                        default=-1)
+        n = min(40, last_line - 1)
+        moves = interleaved(sessions, [lambda s: s.key(s.arrow(b"D"))] * n +
+                            [lambda s: s.key(s.arrow(b"C"))] * n)
+        for p in progs:
+            s, r = sessions[p.name], res[p.name]
+            # the first letter also sets the drawing colours: the steady state starts after it
+            r["typed"] = summary([typed[p.name][i] for i in measured[1:]])
+            r["moves"] = summary(moves[p.name])
+            if "differ" in p.switches:
+                r["switch differ"] = sum(len(press(s, term, k, quiet_ms=60).data)
+                                         for k in p.switches["differ"])
+            r["peak_rss_kb"] = s.peak_rss_kb()
+            for k in p.quit_keys:
+                press(s, term, k, quiet_ms=60, first_ms=1500)
+            r["exited"] = s.wait_exit()
     finally:
-        s.close()
-    return r
+        for s in sessions.values():
+            s.close()
+    return res
 
 
 STRACE_LINE = re.compile(r"^(\d+)\s+(?:<\.\.\. (\w+) resumed>|(\w+)\()(.*)$")
@@ -591,15 +646,17 @@ def main():
             sys.exit("not installed: %s (bench/run.sh installs them)" % ", ".join(missing))
         results = {}
         for term in opts.terms.split(","):
-            results[term] = {}
-            for prog in progs:
-                print("%s, TERM=%s ..." % (prog.name, term), file=sys.stderr, flush=True)
-                r = interactive(prog, term, fresh_folder(base, prog.name), opts)
-                r["startup"] = start_up(prog, term, fresh_folder(base, prog.name), opts.starts)
-                if opts.strace_keys:
-                    r["syscalls"] = syscalls_per_key(prog, term, fresh_folder(base, prog.name),
-                                                     opts.strace_keys)
-                results[term][prog.name] = r
+            print("TERM=%s: %s side by side ..." % (term, ", ".join(p.name for p in progs)),
+                  file=sys.stderr, flush=True)
+            results[term] = interactive(progs, term, base, opts)
+            for name, r in start_up(progs, term, base, opts.starts).items():
+                results[term][name]["startup"] = r
+            if opts.strace_keys:
+                for p in progs:
+                    print("TERM=%s: %s under strace ..." % (term, p.name), file=sys.stderr,
+                          flush=True)
+                    results[term][p.name]["syscalls"] = syscalls_per_key(
+                        p, term, fresh_folder(base, p.name), opts.strace_keys)
         print("PAGEDATA ...", file=sys.stderr, flush=True)
         pd = pagedata(build, base, opts.pagedata_runs, opts.pagedata_loop) \
             if opts.pagedata_runs else None

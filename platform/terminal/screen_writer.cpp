@@ -1,6 +1,7 @@
 #include "platform/terminal/screen_writer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "platform/terminal/cp437.h"
@@ -105,9 +106,17 @@ void ScreenWriter::forget() {
 }
 
 bool ScreenWriter::hasBlinkingCells(const console::Frame& frame) {
-  for (std::size_t i = 1; i < frame.cells.size(); i += 2)
-    if (frame.cells[i] & 0x80) return true;
-  return false;
+  // Eight bytes at a time: the blink bits of the four attribute bytes, whatever the byte order.
+  std::uint64_t mask = 0;
+  std::memcpy(&mask, "\x00\x80\x00\x80\x00\x80\x00\x80", sizeof mask);
+  std::uint64_t any = 0;
+  static_assert(console::kPageBytes % sizeof any == 0);
+  for (std::size_t i = 0; i < frame.cells.size(); i += sizeof any) {
+    std::uint64_t word;
+    std::memcpy(&word, frame.cells.data() + i, sizeof word);
+    any |= word;
+  }
+  return (any & mask) != 0;
 }
 
 int ScreenWriter::borderShade(int borderColour) {
@@ -156,13 +165,23 @@ std::string ScreenWriter::update(const console::Frame& frame, bool blinkOn, Term
   const int shade = borderShade(frame.borderColour);
   if (full || shade != border_) drawBorder(out, shade, size);
 
+  // A row whose cell bytes are those of the last update, in the same blink phase, looks the same.
+  const bool sameSource = !full && haveSource_ && blinkOn == sourceBlinkOn_;
+  constexpr std::size_t kRowBytes = 2 * kPageColumns;
   for (int row = 0; row < kPageRows; ++row) {
+    const auto from = static_cast<std::size_t>(row) * kRowBytes;
+    if (sameSource &&
+        std::memcmp(frame.cells.data() + from, source_.data() + from, kRowBytes) == 0)
+      continue;
     for (int col = 0; col < kPageColumns; ++col) {
       const auto i = static_cast<std::size_t>(row * kPageColumns + col);
       const Look look = lookOf(frame.cells[2 * i], frame.cells[2 * i + 1], blinkOn);
       if (full || look != cells_[i]) drawCell(out, row, col, look, size);
     }
   }
+  std::copy(frame.cells.begin(), frame.cells.end(), source_.begin());
+  sourceBlinkOn_ = blinkOn;
+  haveSource_ = true;
 
   if (frame.cursorShown) {
     const int shape = static_cast<int>(frame.cursorShape);
