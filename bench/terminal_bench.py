@@ -696,7 +696,7 @@ def main():
                if r["typed"]["answered"] != r["typed"]["n"] or not r.get("exited")]
         if bad:
             sys.exit("smoke: no answer to typed keys or no clean exit: %s" % ", ".join(bad))
-        print("smoke: 1 passed, 0 failed")
+        print("smoke: the harness ran; VIDPAD and the floor answered every key and quit")
 
 
 if __name__ == "__main__":
