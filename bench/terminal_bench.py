@@ -634,6 +634,10 @@ def main():
 
     base = tempfile.mkdtemp(prefix="vidpad-bench-")
     try:
+        # Copies run, so that tests looking for the build's own processes never see these.
+        for exe in ("vidpad", "pagedata"):
+            shutil.copy2(os.path.join(build, exe), base)
+        build = base
         floor = os.path.join(base, "echo_floor")
         subprocess.run(["cc", "-O2", "-o", floor, os.path.join(ROOT, "bench", "echo_floor.c")],
                        check=True)
