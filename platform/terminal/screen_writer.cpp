@@ -95,6 +95,13 @@ std::vector<std::string> wrapWords(const std::string& text, int width) {
   return lines;
 }
 
+// Whether any of a row's cells has its blink bit set.
+bool rowBlinks(const std::uint8_t* cells) {
+  for (int col = 0; col < kPageColumns; ++col)
+    if (cells[2 * col + 1] & 0x80) return true;
+  return false;
+}
+
 }  // namespace
 
 ScreenWriter::ScreenWriter(TerminalCaps caps, std::string programName)
@@ -165,13 +172,16 @@ std::string ScreenWriter::update(const console::Frame& frame, bool blinkOn, Term
   const int shade = borderShade(frame.borderColour);
   if (full || shade != border_) drawBorder(out, shade, size);
 
-  // A row whose cell bytes are those of the last update, in the same blink phase, looks the same.
-  const bool sameSource = !full && haveSource_ && blinkOn == sourceBlinkOn_;
+  // A row whose cell bytes are those of the last update looks the same, unless the blink phase
+  // has changed and some cell of it blinks.
+  const bool haveSource = !full && haveSource_;
+  const bool phaseChanged = blinkOn != sourceBlinkOn_;
   constexpr std::size_t kRowBytes = 2 * kPageColumns;
   for (int row = 0; row < kPageRows; ++row) {
     const auto from = static_cast<std::size_t>(row) * kRowBytes;
-    if (sameSource &&
-        std::memcmp(frame.cells.data() + from, source_.data() + from, kRowBytes) == 0)
+    const std::uint8_t* cells = frame.cells.data() + from;
+    if (haveSource && std::memcmp(cells, source_.data() + from, kRowBytes) == 0 &&
+        !(phaseChanged && rowBlinks(cells)))
       continue;
     for (int col = 0; col < kPageColumns; ++col) {
       const auto i = static_cast<std::size_t>(row * kPageColumns + col);
