@@ -225,6 +225,7 @@ def programs(build, floor):
                 menus=vidpad_menus,
                 switches={"same": ("F1", "F2"), "differ": ("F1", "F3")}),
         Program("floor", [floor], quit_keys=(b"\x11",)),
+        Program("poll floor", [floor + "_poll"], quit_keys=(b"\x11",)),
         Program("vim", ["vim", "-n", "-u", "NONE"], enter=b"i",
                 quit_keys=(b"\x1b", b":q!\r")),
         Program("nano", ["nano", "--ignorercfiles"], quit_keys=(b"\x18", b"n"),
@@ -352,15 +353,24 @@ def interactive(progs, term, base, opts):
         if opts.idle:
             for name, r in idle_all(sessions, opts.idle).items():
                 res[name]["idle_edit"] = r
+        def answers(s, keys):
+            return [len(press(s, term, k, quiet_ms=60).data) for k in keys]
+
         for p in progs:
             s, r = sessions[p.name], res[p.name]
             for label, keys in p.menus.items():
-                r[label] = sum(len(press(s, term, k, quiet_ms=60).data) for k in keys)
+                r[label + " each"] = answers(s, keys)
+                r[label] = sum(r[label + " each"])
             if "same" in p.switches:
-                r["switch same"] = sum(len(press(s, term, k, quiet_ms=60).data)
-                                       for k in p.switches["same"])
+                each = answers(s, p.switches["same"])
+                r["switch same"] = sum(each)
+                # what the switch writes beyond closing the bar, as F10 closes it
+                r["switch same extra"] = each[1] - r["menu F1 F10 each"][1]
         plan = typing_plan(opts.keys)
+        cpu = {n: s.cpu_ns() for n, s in sessions.items()}
         typed = interleaved(sessions, [lambda s, d=d: s.key(d) for d, _ in plan])
+        for n, s in sessions.items():
+            res[n]["typed_cpu_us"] = (s.cpu_ns() - cpu[n]) / len(plan) / 1000
         measured = [i for i, (_, m) in enumerate(plan) if m]
         # left and back over the last line typed
         last_line = len(plan) - 1 - max([i for i, (d, _) in enumerate(plan) if d == b"\r"],
@@ -374,8 +384,10 @@ def interactive(progs, term, base, opts):
             r["typed"] = summary([typed[p.name][i] for i in measured[1:]])
             r["moves"] = summary(moves[p.name])
             if "differ" in p.switches:
-                r["switch differ"] = sum(len(press(s, term, k, quiet_ms=60).data)
-                                         for k in p.switches["differ"])
+                each = answers(s, p.switches["differ"])
+                r["switch differ"] = sum(each)
+                r["switch differ per cell"] = \
+                    (each[1] - r["menu F1 F10 each"][1]) / len(measured)
             r["peak_rss_kb"] = s.peak_rss_kb()
             for k in p.quit_keys:
                 press(s, term, k, quiet_ms=60, first_ms=1500)
@@ -490,7 +502,7 @@ def pagedata(build, base, runs, loop):
 
 # ---- the table ----------------------------------------------------------------------------
 
-PEERS = ("VIDPAD", "floor", "vim", "nano")
+PEERS = ("VIDPAD", "floor", "poll floor", "vim", "nano")
 
 
 def fmt(v, digits=1):
@@ -517,30 +529,36 @@ def rows_for(res):
                 r = r[p]
             return r
         return get
+    # label, figure, digits, whether ratios mean anything (not beside a peer's zero or n/a)
     return [
-        ("key → first byte, median µs", g("typed", "first_med_us"), 1),
-        ("key → first byte, p99 µs", g("typed", "first_p99_us"), 1),
-        ("key → end of answer, median µs", g("typed", "last_med_us"), 1),
-        ("key → end of answer, p99 µs", g("typed", "last_p99_us"), 1),
-        ("system calls per typed key", g("syscalls", "per_key"), 2),
-        ("bytes per typed key (mean)", g("typed", "bytes_mean"), 2),
-        ("cursor move → end of answer, median µs", g("moves", "last_med_us"), 1),
-        ("bytes per cursor move (mean)", g("moves", "bytes_mean"), 1),
-        ("menu F1 F10, bytes", g("menu F1 F10"), 0),
-        ("menu F2 F10, bytes", g("menu F2 F10"), 0),
-        ("menu F4 F10, bytes", g("menu F4 F10"), 0),
-        ("nano help ^G ^X, bytes", g("help ^G ^X"), 0),
-        ("slot switch F1 F2, same pages, bytes", g("switch same"), 0),
-        ("slot switch F1 F3, to a page without the typed keys, bytes", g("switch differ"), 0),
-        ("idle on start screen: CPU %", g("idle_title", "cpu_pct"), 3),
-        ("idle on start screen: wake-ups/s", g("idle_title", "wakeups_s"), 2),
-        ("idle on start screen: bytes/s", g("idle_title", "bytes_s"), 0),
-        ("idle editing: CPU %", g("idle_edit", "cpu_pct"), 3),
-        ("idle editing: wake-ups/s", g("idle_edit", "wakeups_s"), 2),
-        ("start → first byte, median µs", g("startup", "first_med_us"), 0),
-        ("start → first frame complete, median µs", g("startup", "frame_med_us"), 0),
-        ("first frame, bytes", g("first_frame_bytes"), 0),
-        ("peak resident memory, KiB", g("peak_rss_kb"), 0),
+        ("key → first byte, median µs", g("typed", "first_med_us"), 1, True),
+        ("key → first byte, p99 µs", g("typed", "first_p99_us"), 1, True),
+        ("key → end of answer, median µs", g("typed", "last_med_us"), 1, True),
+        ("key → end of answer, p99 µs", g("typed", "last_p99_us"), 1, True),
+        ("CPU per typed key, µs", g("typed_cpu_us"), 1, True),
+        ("system calls per typed key", g("syscalls", "per_key"), 2, True),
+        ("bytes per typed key (mean)", g("typed", "bytes_mean"), 2, True),
+        ("cursor move → end of answer, median µs", g("moves", "last_med_us"), 1, True),
+        ("bytes per cursor move (mean)", g("moves", "bytes_mean"), 1, True),
+        ("menu F1 F10, bytes", g("menu F1 F10"), 0, False),
+        ("menu F2 F10, bytes", g("menu F2 F10"), 0, False),
+        ("menu F4 F10, bytes", g("menu F4 F10"), 0, False),
+        ("nano help ^G ^X, bytes", g("help ^G ^X"), 0, False),
+        ("slot switch F1 F2, same pages, bytes", g("switch same"), 0, False),
+        ("  of which beyond closing the bar", g("switch same extra"), 0, False),
+        ("slot switch F1 F3, to a page without the typed keys, bytes", g("switch differ"), 0,
+         False),
+        ("  beyond closing the bar, per typed cell cleared", g("switch differ per cell"), 2,
+         False),
+        ("idle on start screen: CPU %", g("idle_title", "cpu_pct"), 3, False),
+        ("idle on start screen: wake-ups/s", g("idle_title", "wakeups_s"), 2, False),
+        ("idle on start screen: bytes/s", g("idle_title", "bytes_s"), 0, False),
+        ("idle editing: CPU %", g("idle_edit", "cpu_pct"), 3, False),
+        ("idle editing: wake-ups/s", g("idle_edit", "wakeups_s"), 2, False),
+        ("start → first byte, median µs", g("startup", "first_med_us"), 0, True),
+        ("start → first frame complete, median µs", g("startup", "frame_med_us"), 0, True),
+        ("first frame, bytes", g("first_frame_bytes"), 0, False),
+        ("peak resident memory, KiB", g("peak_rss_kb"), 0, True),
     ]
 
 
@@ -549,12 +567,12 @@ def print_table(term, res, out):
     head = ["%s (TERM=%s)" % ("figure", term)] + present + ["÷ " + p for p in present[1:]]
     out.append("| " + " | ".join(head) + " |")
     out.append("|" + "---|" * len(head))
-    for label, get, digits in rows_for(res):
+    for label, get, digits, with_ratios in rows_for(res):
         vals = [get(res[p]) for p in present]
         if all(v is None for v in vals):
             continue
         cells = [fmt(float(v) if isinstance(v, (int, float)) else v, digits) for v in vals]
-        ratios = [ratio(vals[0], v) for v in vals[1:]]
+        ratios = [ratio(vals[0], v) if with_ratios else "" for v in vals[1:]]
         out.append("| " + " | ".join([label] + cells + ratios) + " |")
 
 
@@ -578,6 +596,8 @@ def targets(results, pd):
                                                         ("menu F1 F10", "menu F2 F10",
                                                          "menu F4 F10")), default=None),
              1024, lambda a, b: a < b),
+            ("slot switch with equal pages writes no more than closing the bar",
+             t(v, "switch same extra"), 0, lambda a, b: a <= b),
             ("0 % idle CPU on the title (%)", t(v, "idle_title", "cpu_pct"), 0.05,
              lambda a, b: a < b),
             ("title wakes at the blink rate only (3.75/s)", t(v, "idle_title", "wakeups_s"), 4.0,
@@ -639,8 +659,10 @@ def main():
             shutil.copy2(os.path.join(build, exe), base)
         build = base
         floor = os.path.join(base, "echo_floor")
-        subprocess.run(["cc", "-O2", "-o", floor, os.path.join(ROOT, "bench", "echo_floor.c")],
-                       check=True)
+        for out, flags in ((floor, []), (floor + "_poll", ["-DWAIT_IN_POLL"])):
+            subprocess.run(["cc", "-O2"] + flags + ["-o", out,
+                                                   os.path.join(ROOT, "bench", "echo_floor.c")],
+                           check=True)
         wanted = opts.programs.split(",")
         progs = [p for p in programs(build, floor) if p.name in wanted]
         missing = [p.argv[0] for p in progs if not shutil.which(p.argv[0])]
