@@ -72,7 +72,8 @@ void TerminalPlatform::present(const console::Frame& frame) {
 
 void TerminalPlatform::show() {
   if (!haveFrame_) return;
-  const bool on = blinkOn(now());
+  // Without blinking cells the phase changes nothing: the writer is kept in the one it has.
+  const bool on = blinking_ ? blinkOn(now()) : shownBlinkOn_;
   const std::string bytes = writer_.update(frame_.view(), on, size_);
   shownBlinkOn_ = on;
   send(bytes);
