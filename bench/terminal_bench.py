@@ -446,27 +446,29 @@ def syscalls_per_key(prog, term, work, keys):
             "by_call": {k: round(v / span, 2) for k, v in sorted(names.items())}}
 
 
-def spawn_time_us(argv, stdin_bytes, cwd, runs):
-    """Median whole-process time: spawn, stdin from a filled pipe, stdout to /dev/null, wait."""
-    times = []
+def spawn_times_us(commands, runs):
+    """Median whole-process time of each (argv, stdin bytes): spawned with stdin from a filled
+    pipe and stdout to /dev/null, and waited for; the commands take turns."""
+    times = [[] for _ in commands]
     devnull = os.open(os.devnull, os.O_WRONLY)
     try:
         for _ in range(runs):
-            rd, wr = os.pipe()
-            os.write(wr, stdin_bytes)
-            os.close(wr)
-            t0 = now()
-            pid = os.posix_spawn(argv[0], argv, {"PATH": os.environ.get("PATH", "")},
-                                 file_actions=[(os.POSIX_SPAWN_DUP2, rd, 0),
-                                               (os.POSIX_SPAWN_DUP2, devnull, 1)])
-            _, status = os.waitpid(pid, 0)
-            times.append((now() - t0) / 1000)
-            os.close(rd)
-            if os.waitstatus_to_exitcode(status) != 0:
-                raise RuntimeError("%s failed" % " ".join(argv))
+            for k, (argv, stdin_bytes) in enumerate(commands):
+                rd, wr = os.pipe()
+                os.write(wr, stdin_bytes)
+                os.close(wr)
+                t0 = now()
+                pid = os.posix_spawn(argv[0], argv, {"PATH": os.environ.get("PATH", "")},
+                                     file_actions=[(os.POSIX_SPAWN_DUP2, rd, 0),
+                                                   (os.POSIX_SPAWN_DUP2, devnull, 1)])
+                _, status = os.waitpid(pid, 0)
+                times[k].append((now() - t0) / 1000)
+                os.close(rd)
+                if os.waitstatus_to_exitcode(status) != 0:
+                    raise RuntimeError("%s failed" % " ".join(argv))
     finally:
         os.close(devnull)
-    return statistics.median(times)
+    return [statistics.median(t) for t in times]
 
 
 def pagedata(build, base, runs, loop):
@@ -477,8 +479,8 @@ def pagedata(build, base, runs, loop):
     exe = os.path.join(build, "pagedata")
     os.chdir(work)
     try:
-        one = spawn_time_us([exe], b"BOX\n", work, runs)
-        one_cp = spawn_time_us([cp, "BOX.BLD", "COPY.BLD"], b"", work, runs)
+        one, one_cp = spawn_times_us([([exe], b"BOX\n"), ([cp, "BOX.BLD", "COPY.BLD"], b"")],
+                                     runs)
     finally:
         os.chdir(ROOT)
     many = os.path.join(work, "many")
