@@ -9,6 +9,7 @@
 #include <cmath>
 #include <ctime>
 #include <system_error>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -80,7 +81,8 @@ void TerminalPlatform::show() {
 }
 
 bool TerminalPlatform::takeResize() {
-  if (!session_.takeResized()) return false;
+  const bool pipeReadable = std::exchange(wakePipeReadable_, false);
+  if (!session_.takeResized(pipeReadable)) return false;
   size_ = session_.size();
   writer_.forget();
   return true;
@@ -129,12 +131,14 @@ void TerminalPlatform::fetchKeys(std::vector<console::KeyEvent>& out, console::M
 }
 
 bool TerminalPlatform::waitForInput(int timeoutMs) {
-  // The resize pipe wakes the wait; takeResize reads it only after a resize was signalled.
+  // The resize pipe wakes the wait; takeResize reads it only when this poll found it readable
+  // (or a resize was signalled).
   std::array<pollfd, 2> fds{{{inFd_, POLLIN, 0}, {session_.resizeFd(), POLLIN, 0}}};
   const int ready = ::poll(fds.data(), fds.size(), timeoutMs);
   if (ready < 0 && errno == EINTR) return false;
   if (ready < 0)
     throw std::system_error(errno, std::generic_category(), "waiting for terminal input");
+  if (fds[1].revents & POLLIN) wakePipeReadable_ = true;
   if (fds[0].revents & POLLNVAL) throw TerminalClosed();
   // A hang-up or an error shows as readable: the read then reports it.
   return (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0;

@@ -74,6 +74,7 @@ class TerminalPlatform final : public console::Platform {
   std::vector<console::KeyEvent> earlyKeys_;  // typed while the terminal was being probed
   static constexpr console::Micros kInputCheckInterval = 1'000;
   console::Micros lastInputCheck_ = 0;
+  bool wakePipeReadable_ = false;  // the last poll found the resize pipe readable
 
   // The last frame presented, kept to redraw it on a blink phase change or a resize.
   bool haveFrame_ = false;

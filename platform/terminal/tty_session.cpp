@@ -358,16 +358,16 @@ void TtySession::filterLateAnswers(std::string& bytes) {
   if (got.deviceAttributes) awaitingLateAnswer_ = false;
 }
 
-bool TtySession::takeResized() {
-  // The handler sets the flag before it writes to the pipe, so the pipe needs reading only
-  // once the flag is seen; a resize signalled after the flag is cleared stays flagged.
-  if (!g_resized) return false;
-  g_resized = 0;
-  if (wakeRead_ >= 0) {
+bool TtySession::takeResized(bool pipeReadable) {
+  // The pipe is read only when something is in it: a poll found it readable, or the handler's
+  // flag, set before it writes there, is up.
+  if ((pipeReadable || g_resized) && wakeRead_ >= 0) {
     std::array<char, 64> buf;
     while (::read(wakeRead_, buf.data(), buf.size()) > 0) {
     }
   }
+  if (!g_resized) return false;
+  g_resized = 0;
   return true;
 }
 
