@@ -1,11 +1,14 @@
 // Speed of the pieces on the path from a key to the screen: text output, the screen writer's
 // update (a whole frame against one changed cell), the key decoder on a paste, the designer
-// handling typed keys headless, and a page saved and loaded through the real file system.
+// handling typed keys headless, its menus opened and closed, and a page saved and loaded through
+// the real file system.
 // Machines are shared: compare the figures of one run with each other, not across runs.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <array>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -97,6 +100,57 @@ void designerTyping(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 1920);
 }
 BENCHMARK(designerTyping)->Unit(benchmark::kMillisecond);
+
+// A temporary folder holding four blank slot files, so that start-up goes straight to editing.
+class SlotFolder {
+ public:
+  SlotFolder() : path_((std::filesystem::temp_directory_path() / "vidpad-bench-XXXXXX").string()) {
+    if (!::mkdtemp(path_.data())) {
+      path_.clear();
+      return;
+    }
+    std::string image{'\xfd', '\x00', '\xb8', '\x00', '\x00', '\x00', '\x0f'};
+    for (int i = 0; i < 1920; ++i) image += " \x07";
+    image += '\x1a';
+    image.resize(3968, '\0');
+    for (char slot : std::string_view("ABCD"))
+      std::ofstream(path_ + "/SCRN" + slot + ".BLD", std::ios::binary) << image;
+  }
+  ~SlotFolder() {
+    if (!path_.empty()) std::filesystem::remove_all(path_);
+  }
+  SlotFolder(const SlotFolder&) = delete;
+  SlotFolder& operator=(const SlotFolder&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// The whole designer: a menu opened and closed (F1, F2 or F4, then F10) 100 times, each key
+// given when the program waits for it, as after its bar is drawn.
+void designerMenuOpenClose(benchmark::State& state) {
+  static constexpr std::array<std::string_view, 3> kMenuKeys{"F1", "F2", "F4"};
+  const std::string_view key = kMenuKeys[static_cast<std::size_t>(state.range(0))];
+  SlotFolder folder;
+  if (folder.path().empty()) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  for (auto _ : state) {
+    Rig rig(folder.path());
+    rig.platform.type(" ");
+    for (int i = 0; i < 100; ++i) rig.platform.press(key).press("F10");
+    designer::Designer d(rig.con);
+    try {
+      designer::runDesigner(d);
+    } catch (const platform::ScriptEnded&) {
+    }
+  }
+  state.SetLabel(std::string(key) + " F10");
+  state.SetItemsProcessed(state.iterations() * 100);
+}
+BENCHMARK(designerMenuOpenClose)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 void imageSaveLoad(benchmark::State& state) {
   std::string dir = (std::filesystem::temp_directory_path() / "vidpad-bench-XXXXXX").string();

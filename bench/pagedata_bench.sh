@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Whole-process time of PAGEDATA in batch use: one screen converted with its name piped in, and
-# a shell loop over 1,000 screens. Uses hyperfine when it is installed, else a timed bash loop.
+# a shell loop over 1,000 screens, each beside cp of the same files. Uses hyperfine when it is
+# installed, else a timed bash loop. bench/run.sh measures the same within its one table.
 #   bash bench/pagedata_bench.sh [BUILD_DIR] [SCREENS]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -21,10 +22,12 @@ done
 export PAGEDATA="$pagedata"
 one='echo BOX | "$PAGEDATA" >/dev/null'
 loop='cd many && for f in *.BLD; do echo "${f%.BLD}" | "$PAGEDATA" >/dev/null || exit 1; done'
+one_cp='cp BOX.BLD COPY.BLD'
+loop_cp='cd many && for f in *.BLD; do cp "$f" "${f%.BLD}.CPY" || exit 1; done'
 
 if command -v hyperfine >/dev/null; then
-  hyperfine --warmup 5 --min-runs 50 -n "one screen" "$one"
-  hyperfine --warmup 1 --runs 5 -n "loop over $screens screens" "$loop"
+  hyperfine --warmup 5 --min-runs 50 -n "one screen" "$one" -n "cp of it" "$one_cp"
+  hyperfine --warmup 1 --runs 5 -n "loop over $screens screens" "$loop" -n "cp of each" "$loop_cp"
 else
   # mean ms of N runs of a command
   timed() {
@@ -34,6 +37,6 @@ else
     end=$(date +%s%N)
     echo "$(((end - start) / n / 1000)) us per run"
   }
-  echo "one screen: $(timed 200 "$one")"
-  echo "loop over $screens screens: $(timed 3 "$loop")"
+  echo "one screen: $(timed 200 "$one"); cp of it: $(timed 200 "$one_cp")"
+  echo "loop over $screens screens: $(timed 3 "$loop"); cp of each: $(timed 3 "$loop_cp")"
 fi

@@ -29,8 +29,15 @@ TextConsole::TextConsole(Platform& platform, KeySource& keys) : platform_(platfo
 void TextConsole::step() {
   keys_.serviceTraps();
   if (changed_) {
-    Micros t = platform_.now();
-    if (t - lastPresent_ >= kPresentInterval) present();
+    // Long output is shown every kPresentInterval from its first change; a short answer to a key
+    // goes out whole when the program next waits.
+    const Micros t = platform_.now();
+    if (!changeSeen_) {
+      changeSeen_ = true;
+      firstChange_ = t;
+    } else if (t - firstChange_ >= kPresentInterval) {
+      present();
+    }
   }
 }
 
@@ -46,7 +53,7 @@ void TextConsole::present() {
   frame.borderColour = shownBorder_;
   platform_.present(frame);
   changed_ = false;
-  lastPresent_ = platform_.now();
+  changeSeen_ = false;
 }
 
 void TextConsole::markChanged(int offset) {

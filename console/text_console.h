@@ -102,7 +102,8 @@ class TextConsole {
   int shownBorder_ = 0;  // the border as applied to the display, with the intensity flag
   int currentAttribute_ = 7;
   bool changed_ = true;  // the display differs from the last frame presented
-  Micros lastPresent_ = 0;
+  bool changeSeen_ = false;  // a step has seen changed_ since the last present
+  Micros firstChange_ = 0;   // when it first saw it
   Micros toneEnd_ = 0;
   int row25Overflows_ = 0;
 };

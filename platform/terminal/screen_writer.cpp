@@ -1,6 +1,7 @@
 #include "platform/terminal/screen_writer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "platform/terminal/cp437.h"
@@ -94,6 +95,13 @@ std::vector<std::string> wrapWords(const std::string& text, int width) {
   return lines;
 }
 
+// Whether any of a row's cells has its blink bit set.
+bool rowBlinks(const std::uint8_t* cells) {
+  for (int col = 0; col < kPageColumns; ++col)
+    if (cells[2 * col + 1] & 0x80) return true;
+  return false;
+}
+
 }  // namespace
 
 ScreenWriter::ScreenWriter(TerminalCaps caps, std::string programName)
@@ -105,9 +113,17 @@ void ScreenWriter::forget() {
 }
 
 bool ScreenWriter::hasBlinkingCells(const console::Frame& frame) {
-  for (std::size_t i = 1; i < frame.cells.size(); i += 2)
-    if (frame.cells[i] & 0x80) return true;
-  return false;
+  // Eight bytes at a time: the blink bits of the four attribute bytes, whatever the byte order.
+  std::uint64_t mask = 0;
+  std::memcpy(&mask, "\x00\x80\x00\x80\x00\x80\x00\x80", sizeof mask);
+  std::array<std::uint64_t, 4> any{};  // four at a time, each step independent of the others
+  static_assert(console::kPageBytes % sizeof any == 0);
+  for (std::size_t i = 0; i < frame.cells.size(); i += sizeof any) {
+    std::array<std::uint64_t, 4> words;
+    std::memcpy(words.data(), frame.cells.data() + i, sizeof words);
+    for (std::size_t k = 0; k < any.size(); ++k) any[k] |= words[k];
+  }
+  return ((any[0] | any[1] | any[2] | any[3]) & mask) != 0;
 }
 
 int ScreenWriter::borderShade(int borderColour) { return platform::borderShade(borderColour); }
@@ -157,13 +173,35 @@ std::string ScreenWriter::update(const console::Frame& frame, bool blinkOn, Term
   const int shade = borderShade(frame.borderColour);
   if (full || shade != border_) drawBorder(out, shade, size);
 
+  // A cell whose bytes are those of the last update looks the same, unless the blink phase has
+  // changed and it blinks: unchanged rows are passed over whole, changed ones from their first
+  // to their last changed cell.
+  const bool haveSource = !full && haveSource_;
+  const bool phaseChanged = blinkOn != sourceBlinkOn_;
+  constexpr std::size_t kRowBytes = 2 * kPageColumns;
   for (int row = 0; row < kPageRows; ++row) {
-    for (int col = 0; col < kPageColumns; ++col) {
+    const auto from = static_cast<std::size_t>(row) * kRowBytes;
+    const std::uint8_t* cells = frame.cells.data() + from;
+    std::uint8_t* before = source_.data() + from;
+    int first = 0;
+    int end = kPageColumns;
+    if (haveSource && !(phaseChanged && rowBlinks(cells))) {
+      if (std::memcmp(cells, before, kRowBytes) == 0) continue;
+      auto same = [&](int col) {
+        return cells[2 * col] == before[2 * col] && cells[2 * col + 1] == before[2 * col + 1];
+      };
+      while (same(first)) ++first;  // the row differs somewhere: both loops stop there
+      while (same(end - 1)) --end;
+    }
+    std::memcpy(before, cells, kRowBytes);
+    for (int col = first; col < end; ++col) {
       const auto i = static_cast<std::size_t>(row * kPageColumns + col);
       const Look look = lookOf(frame.cells[2 * i], frame.cells[2 * i + 1], blinkOn);
       if (full || look != cells_[i]) drawCell(out, row, col, look, size);
     }
   }
+  sourceBlinkOn_ = blinkOn;
+  haveSource_ = true;
 
   if (frame.cursorShown) {
     const int shape = static_cast<int>(frame.cursorShape);

@@ -90,6 +90,11 @@ class ScreenWriter {
   int col_ = kUnknown;
   int cursorVisible_ = kUnknown;
   int cursorShape_ = kUnknown;
+
+  // The cell bytes of the last update, so that unchanged rows are passed over whole.
+  std::array<std::uint8_t, console::kPageBytes> source_{};
+  bool sourceBlinkOn_ = true;
+  bool haveSource_ = false;
 };
 
 }  // namespace platform

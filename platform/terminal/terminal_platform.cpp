@@ -9,6 +9,7 @@
 #include <cmath>
 #include <ctime>
 #include <system_error>
+#include <utility>
 
 #include "platform/terminal/palette.h"
 
@@ -79,14 +80,16 @@ void TerminalPlatform::present(const console::Frame& frame) {
 
 void TerminalPlatform::show() {
   if (!haveFrame_) return;
-  const bool on = blinkOn(now());
+  // Without blinking cells the phase changes nothing: the writer is kept in the one it has.
+  const bool on = blinking_ ? blinkOn(now()) : shownBlinkOn_;
   const std::string bytes = writer_.update(frame_.view(), on, size_);
   shownBlinkOn_ = on;
   send(bytes);
 }
 
 bool TerminalPlatform::takeResize() {
-  if (!session_.takeResized()) return false;
+  const bool pipeReadable = std::exchange(wakePipeReadable_, false);
+  if (!session_.takeResized(pipeReadable)) return false;
   size_ = session_.size();
   writer_.forget();
   return true;
@@ -109,46 +112,57 @@ void TerminalPlatform::fetchKeys(std::vector<console::KeyEvent>& out, console::M
   // The console looks for keys at every step; between waits, once a millisecond is enough.
   const console::Micros start = now();
   if (waitUntil <= start && start - lastInputCheck_ < kInputCheckInterval) return;
-  lastInputCheck_ = start;
   for (;;) {
     if (takeResize()) show();
     if (haveFrame_ && blinking_ && blinkOn(now()) != shownBlinkOn_) show();
 
-    readAvailable(out);
-    decoder_.expire(now(), out);
-    if (out.size() > before) return;
-
     const console::Micros t = now();
-    if (waitUntil <= t) return;
-    console::Micros deadline = std::min(waitUntil, decoder_.pendingDeadline());
-    if (haveFrame_ && blinking_) deadline = std::min(deadline, nextBlinkChange(t));
-    int timeoutMs = -1;
-    if (deadline != console::kForever) {
-      const console::Micros ms = (std::max<console::Micros>(deadline - t, 0) + 999) / 1000;
-      timeoutMs = static_cast<int>(std::min<console::Micros>(ms, INT_MAX));
+    decoder_.expire(t, out);
+    if (out.size() > before) return;
+    // One poll, which waits unless the caller is only looking; then one read if it has input.
+    int timeoutMs = 0;
+    if (waitUntil > t) {
+      console::Micros deadline = std::min(waitUntil, decoder_.pendingDeadline());
+      if (haveFrame_ && blinking_) deadline = std::min(deadline, nextBlinkChange(t));
+      timeoutMs = -1;
+      if (deadline != console::kForever) {
+        const console::Micros ms = (std::max<console::Micros>(deadline - t, 0) + 999) / 1000;
+        timeoutMs = static_cast<int>(std::min<console::Micros>(ms, INT_MAX));
+      }
     }
-    std::array<pollfd, 2> fds{{{inFd_, POLLIN, 0}, {session_.resizeFd(), POLLIN, 0}}};
-    if (::poll(fds.data(), fds.size(), timeoutMs) < 0 && errno != EINTR)
-      throw std::system_error(errno, std::generic_category(), "waiting for terminal input");
+    if (waitForInput(timeoutMs)) readAvailable(out);
+    lastInputCheck_ = now();
+    decoder_.expire(lastInputCheck_, out);
+    if (out.size() > before || waitUntil <= lastInputCheck_) return;
   }
+}
+
+bool TerminalPlatform::waitForInput(int timeoutMs) {
+  // The resize pipe wakes the wait; takeResize reads it only when this poll found it readable
+  // (or a resize was signalled).
+  std::array<pollfd, 2> fds{{{inFd_, POLLIN, 0}, {session_.resizeFd(), POLLIN, 0}}};
+  const int ready = ::poll(fds.data(), fds.size(), timeoutMs);
+  if (ready < 0 && errno == EINTR) return false;
+  if (ready < 0)
+    throw std::system_error(errno, std::generic_category(), "waiting for terminal input");
+  if (fds[1].revents & POLLIN) wakePipeReadable_ = true;
+  if (fds[0].revents & POLLNVAL) throw TerminalClosed();
+  // A hang-up or an error shows as readable: the read then reports it.
+  return (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
 }
 
 void TerminalPlatform::readAvailable(std::vector<console::KeyEvent>& out) {
   for (int reads = 0; reads < kMaxReadsPerFetch; ++reads) {
-    pollfd p{inFd_, POLLIN, 0};
-    const int ready = ::poll(&p, 1, 0);
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready < 0)
-      throw std::system_error(errno, std::generic_category(), "reading terminal input");
-    if (p.revents & POLLNVAL) throw TerminalClosed();
-    if (ready == 0) return;
     std::array<char, 4096> buf;
     const ssize_t n = ::read(inFd_, buf.data(), buf.size());
-    if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
     if (n <= 0) throw TerminalClosed();  // end of file, or EIO after a hang-up
     std::string bytes(buf.data(), static_cast<std::size_t>(n));
     session_.filterLateAnswers(bytes);
     if (!bytes.empty()) decoder_.feed(asBytes(bytes), now(), out);
+    // A short read took all that was waiting; after a full one, more may wait (a paste).
+    if (static_cast<std::size_t>(n) < buf.size() || !waitForInput(0)) return;
   }
 }
 

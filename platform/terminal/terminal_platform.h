@@ -67,6 +67,9 @@ class TerminalPlatform final : public console::Platform {
   bool takeResize();
   bool blinkOn(console::Micros t) const;
   console::Micros nextBlinkChange(console::Micros t) const;
+  // One poll of the input and the resize pipe; whether the input has bytes (or has ended).
+  bool waitForInput(int timeoutMs);
+  // Reads once what the poll found, and again only after a read that filled its buffer.
   void readAvailable(std::vector<console::KeyEvent>& out);
   void send(std::string_view bytes);
 
@@ -83,6 +86,7 @@ class TerminalPlatform final : public console::Platform {
   static constexpr console::Micros kInputCheckInterval = 1'000;
   console::Micros lastInputCheck_ = 0;
   ToneOutput* toneOutput_ = nullptr;
+  bool wakePipeReadable_ = false;  // the last poll found the resize pipe readable
 
   // The last frame presented, kept to redraw it on a blink phase change or a resize.
   bool haveFrame_ = false;

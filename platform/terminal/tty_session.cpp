@@ -384,8 +384,10 @@ void TtySession::filterLateAnswers(std::string& bytes) {
   if (got.deviceAttributes) awaitingLateAnswer_ = false;
 }
 
-bool TtySession::takeResized() {
-  if (wakeRead_ >= 0) {
+bool TtySession::takeResized(bool pipeReadable) {
+  // The pipe is read only when something is in it: a poll found it readable, or the handler's
+  // flag, set before it writes there, is up.
+  if ((pipeReadable || g_resized) && wakeRead_ >= 0) {
     std::array<char, 64> buf;
     while (::read(wakeRead_, buf.data(), buf.size()) > 0) {
     }

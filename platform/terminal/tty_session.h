@@ -52,8 +52,9 @@ class TtySession {
 
   // A read end that becomes readable when the terminal is resized.
   int resizeFd() const { return wakeRead_; }
-  // Whether a resize happened since the last call; drains the self-pipe.
-  bool takeResized();
+  // Whether a resize happened since the last call. Drains the self-pipe when a resize was
+  // signalled or when the caller's poll found the pipe readable.
+  bool takeResized(bool pipeReadable = false);
   TerminalSize size() const;
 
  private:
