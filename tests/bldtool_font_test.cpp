@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/charset/cp437.h"
 #include "platform/font/psf_font.h"
-#include "platform/terminal/cp437.h"
 
 using namespace platform::font;
 

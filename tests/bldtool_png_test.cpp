@@ -14,8 +14,8 @@
 #include <set>
 #include <string>
 
+#include "platform/charset/cp437.h"
 #include "platform/font/psf_font.h"
-#include "platform/terminal/cp437.h"
 #include "platform/terminal/palette.h"
 #include "tests/support/temp_dir.h"
 #include "tools/bldtool/ans_format.h"

@@ -5,7 +5,7 @@
 #include <charconv>
 
 #include "console/pc_keyboard.h"
-#include "platform/terminal/cp437.h"
+#include "platform/charset/cp437.h"
 
 namespace platform::script {
 namespace {

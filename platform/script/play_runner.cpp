@@ -13,9 +13,9 @@
 #include "console/screen_image_file.h"
 #include "console/text_console.h"
 #include "designer/designer.h"
+#include "platform/charset/cp437.h"
 #include "platform/files/posix_file_store.h"
 #include "platform/headless/headless_platform.h"
-#include "platform/terminal/cp437.h"
 
 namespace platform::script {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/terminal/cp437.h"
+#include "platform/charset/cp437.h"
 #include "platform/terminal/key_table.h"
 
 namespace platform {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminal/cp437.h"
+#include "platform/charset/cp437.h"
 #include "tools/bldtool/pc_colours.h"
 
 namespace bldtool {

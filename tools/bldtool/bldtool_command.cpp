@@ -15,9 +15,9 @@
 
 #include "console/basic_error.h"
 #include "console/screen_image_file.h"
+#include "platform/charset/cp437.h"
 #include "platform/files/posix_file_store.h"
 #include "platform/font/psf_font.h"
-#include "platform/terminal/cp437.h"
 #include "platform/terminal/terminal_caps.h"
 #include "platform/terminal/terminal_platform.h"
 #include "tools/bldtool/ans_format.h"

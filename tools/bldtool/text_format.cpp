@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/terminal/cp437.h"
+#include "platform/charset/cp437.h"
 #include "platform/terminal/palette.h"
 #include "platform/terminal/screen_writer.h"
 #include "tools/bldtool/ansi_reader.h"

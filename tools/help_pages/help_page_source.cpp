@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "console/text_console.h"
-#include "platform/terminal/cp437.h"
+#include "platform/charset/cp437.h"
 
 namespace help_pages {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/terminal/cp437.h"
+#include "platform/charset/cp437.h"
 
 #include <algorithm>
 #include <array>
