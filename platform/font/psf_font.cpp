@@ -9,6 +9,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/charset/utf8.h"
+
 namespace platform::font {
 namespace {
 
@@ -36,23 +38,6 @@ std::uint32_t word32(std::span<const std::uint8_t> b, std::size_t at) {
 
 bool startsWith(std::span<const std::uint8_t> b, std::span<const std::uint8_t> magic) {
   return b.size() >= magic.size() && std::equal(magic.begin(), magic.end(), b.begin());
-}
-
-// One UTF-8 character from a PSF2 table; nothing for a malformed one (at stays past it).
-std::optional<char32_t> nextUtf8(std::span<const std::uint8_t> b, std::size_t& at) {
-  const std::uint8_t lead = b[at++];
-  int more = lead < 0x80             ? 0
-             : (lead & 0xE0) == 0xC0 ? 1
-             : (lead & 0xF0) == 0xE0 ? 2
-             : (lead & 0xF8) == 0xF0 ? 3
-                                     : -1;
-  if (more < 0) return std::nullopt;
-  char32_t cp = static_cast<char32_t>(more == 0 ? lead : lead & (0x3F >> more));
-  for (; more > 0; --more) {
-    if (at >= b.size() || (b[at] & 0xC0) != 0x80) return std::nullopt;
-    cp = cp << 6 | (b[at++] & 0x3F);
-  }
-  return cp;
 }
 
 }  // namespace
@@ -147,8 +132,10 @@ PsfFont PsfFont::parse(std::span<const std::uint8_t> file) {
           inSequence = true;
           continue;
         }
-        const std::optional<char32_t> cp = nextUtf8(b, at);
-        if (cp && !inSequence) font.unicode_.emplace_back(*cp, g);
+        // A broken character is passed over up to the byte that breaks it, which may be a mark.
+        const Utf8Char c = readUtf8(b, at);
+        at += c.length;
+        if (c.ok() && !inSequence) font.unicode_.emplace_back(c.cp, g);
       } else {
         if (at + 1 >= b.size()) {
           at = b.size();

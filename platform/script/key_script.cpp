@@ -6,6 +6,7 @@
 
 #include "console/pc_keyboard.h"
 #include "platform/charset/cp437.h"
+#include "platform/charset/utf8.h"
 
 namespace platform::script {
 namespace {
@@ -153,27 +154,10 @@ class Parser {
 
   // A UTF-8 character; a byte that starts none is taken as a Latin-1 character.
   char32_t nextCharacter() {
-    const auto lead = static_cast<unsigned char>(text_[at_]);
-    const int more = lead < 0x80             ? 0
-                     : (lead & 0xE0) == 0xC0 ? 1
-                     : (lead & 0xF0) == 0xE0 ? 2
-                     : (lead & 0xF8) == 0xF0 ? 3
-                                             : -1;
-    if (more < 0 || at_ + static_cast<std::size_t>(more) >= text_.size()) {
-      ++at_;
-      return lead;
-    }
-    char32_t cp = static_cast<char32_t>(more == 0 ? lead : lead & (0x3F >> more));
-    for (int i = 1; i <= more; ++i) {
-      const auto next = static_cast<unsigned char>(text_[at_ + static_cast<std::size_t>(i)]);
-      if ((next & 0xC0) != 0x80) {
-        ++at_;
-        return lead;
-      }
-      cp = cp << 6 | (next & 0x3F);
-    }
-    at_ += static_cast<std::size_t>(more) + 1;
-    return cp;
+    const Utf8Char c = readUtf8(text_, at_);
+    if (!c.ok()) return static_cast<unsigned char>(text_[at_++]);
+    at_ += c.length;
+    return c.cp;
   }
 
   void word(std::string_view w) {
