@@ -14,7 +14,6 @@
 #include <set>
 #include <string>
 
-#include "platform/charset/cp437.h"
 #include "platform/font/psf_font.h"
 #include "platform/terminal/palette.h"
 #include "tests/support/temp_dir.h"
@@ -217,8 +216,7 @@ TEST(BldtoolAnsilove, PicturesAgreeCellByCellInColour) {
     GTEST_SKIP() << "ansilove is not installed (Debian package ansilove)";
   if (!std::filesystem::exists(platform::font::kDefaultFontPath))
     GTEST_SKIP() << platform::font::kDefaultFontPath << " is missing (Debian package console-data)";
-  const PcGlyphs glyphs = platform::font::pcGlyphs(
-      platform::font::PsfFont::load(platform::font::kDefaultFontPath), platform::cp437Glyph);
+  const PcGlyphs glyphs = platform::font::loadPcGlyphs();
   testing_support::TempDir dir;
   for (const std::string name : {"CODES", "ATTRS", "BOX", "BLANKS"}) {
     const ScreenPage page = fixture(name + ".BLD");

@@ -4,11 +4,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <memory>
 
+#include "platform/charset/cp437.h"
 #include "platform/charset/utf8.h"
 
 namespace platform::font {
@@ -159,17 +160,26 @@ PsfFont PsfFont::parse(std::span<const std::uint8_t> file) {
 }
 
 PsfFont PsfFont::load(const std::string& path) {
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+  if (!file) {
+    const int err = errno;
+    if (err != ENOENT) throw FontError("cannot read the font " + path + ": " + std::strerror(err));
     std::string message = "the font " + path + " is missing";
-    if (path == kDefaultFontPath)
+    if (std::filesystem::path(path).filename() ==
+        std::filesystem::path(kDefaultFontPath).filename())
       message += std::string(": install Debian's ") + kDefaultFontPackage + " package";
     throw FontError(message);
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw FontError("cannot read the font " + path + ": " + std::strerror(errno));
-  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
-                                        std::istreambuf_iterator<char>()};
+  std::vector<std::uint8_t> bytes;
+  std::uint8_t chunk[16384];
+  for (;;) {
+    const std::size_t n = std::fread(chunk, 1, sizeof chunk, file.get());
+    bytes.insert(bytes.end(), chunk, chunk + n);
+    if (bytes.size() > kMaxFontBytes) throw FontError("the font " + path + " is too large");
+    if (n < sizeof chunk) break;
+  }
+  if (std::ferror(file.get()))
+    throw FontError("cannot read the font " + path + ": " + std::strerror(errno));
   try {
     return parse(bytes);
   } catch (const FontError& e) {
@@ -204,5 +214,7 @@ PcGlyphs pcGlyphs(const PsfFont& font, const std::function<char32_t(std::uint8_t
   }
   return glyphs;
 }
+
+PcGlyphs loadPcGlyphs(const std::string& path) { return pcGlyphs(PsfFont::load(path), cp437Glyph); }
 
 }  // namespace platform::font

@@ -15,7 +15,6 @@
 
 #include "console/basic_error.h"
 #include "console/screen_image_file.h"
-#include "platform/charset/cp437.h"
 #include "platform/files/posix_file_store.h"
 #include "platform/font/psf_font.h"
 #include "platform/terminal/terminal_caps.h"
@@ -216,9 +215,7 @@ std::string stem(const std::string& path) {
 platform::font::PcGlyphs loadGlyphs(const CommandLine& cl) {
   const std::string* font = cl.value("--font");
   try {
-    return platform::font::pcGlyphs(
-        platform::font::PsfFont::load(font ? *font : platform::font::kDefaultFontPath),
-        platform::cp437Glyph);
+    return platform::font::loadPcGlyphs(font ? *font : platform::font::kDefaultFontPath);
   } catch (const platform::font::FontError& e) {
     throw Failure(e.what());
   }
