@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -12,7 +11,7 @@
 #include <vector>
 
 #include "console/screen_image_file.h"
-#include "platform/font/psf_font.h"
+#include "tests/support/pc_font.h"
 #include "tests/support/temp_dir.h"
 #include "tools/bldtool/ans_format.h"
 #include "tools/bldtool/screen_page.h"
@@ -43,8 +42,6 @@ Bytes readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
-
-bool fontInstalled() { return std::filesystem::exists(platform::font::kDefaultFontPath); }
 
 }  // namespace
 
@@ -118,7 +115,7 @@ TEST(BldtoolCommand, ExportWritesEachFormat) {
       {"BOXA.PNG", {"--blink"}, "\x89PNG", 0},
   };
   for (const Case& c : cases) {
-    if (c.name.ends_with(".PNG") && !fontInstalled()) continue;
+    if (c.name.ends_with(".PNG") && !testing_support::havePcFont()) continue;
     std::vector<std::string> args{"export", data("BOX.BLD"), dir.file(c.name)};
     args.insert(args.end(), c.options.begin(), c.options.end());
     const CommandRun r = run(args);
@@ -136,7 +133,7 @@ TEST(BldtoolCommand, ExportWritesEachFormat) {
   ASSERT_EQ(run({"export", data("BOX.BLD"), dir.file("S.ANS"), "--sauce"}).status, kExitOk);
   const Bytes sauced = dir.read("S.ANS");
   EXPECT_EQ(std::string(sauced.end() - 128, sauced.end() - 128 + 10), "SAUCE00BOX");
-  if (!fontInstalled()) GTEST_SKIP() << "PNG export needs console-data's font";
+  SKIP_WITHOUT_PC_FONT();
 }
 
 TEST(BldtoolCommand, ImportWritesAScreenImageFileOfTheChosenScreen) {

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -16,6 +15,7 @@
 
 #include "platform/font/psf_font.h"
 #include "platform/terminal/palette.h"
+#include "tests/support/pc_font.h"
 #include "tests/support/temp_dir.h"
 #include "tools/bldtool/ans_format.h"
 #include "tools/bldtool/pc_colours.h"
@@ -214,8 +214,7 @@ TEST(BldtoolPicture, BlinkingScreenAsTwoFrameAnimation) {
 TEST(BldtoolAnsilove, PicturesAgreeCellByCellInColour) {
   if (std::system("command -v ansilove >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "ansilove is not installed (Debian package ansilove)";
-  if (!std::filesystem::exists(platform::font::kDefaultFontPath))
-    GTEST_SKIP() << platform::font::kDefaultFontPath << " is missing (Debian package console-data)";
+  SKIP_WITHOUT_PC_FONT();
   const PcGlyphs glyphs = platform::font::loadPcGlyphs();
   testing_support::TempDir dir;
   for (const std::string name : {"CODES", "ATTRS", "BOX", "BLANKS"}) {

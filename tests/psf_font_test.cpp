@@ -6,11 +6,11 @@
 #include <zlib.h>
 
 #include <bit>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/charset/cp437.h"
+#include "tests/support/pc_font.h"
 #include "tests/support/temp_dir.h"
 
 using namespace platform::font;
@@ -236,8 +236,7 @@ TEST(PsfFont, LoadsFilesAndNamesThePackageOfTheMissingPcFont) {
 // The installed font is the PC's: blanks where the PC has them, the blocks solid where they
 // belong, the two faces told apart.
 TEST(PsfFont, TheSystemFontHasThePcGlyphs) {
-  if (!std::filesystem::exists(kDefaultFontPath))
-    GTEST_SKIP() << kDefaultFontPath << " is missing: install Debian's console-data";
+  SKIP_WITHOUT_PC_FONT();
   const PcGlyphs glyphs = loadPcGlyphs();
   auto lit = [&](std::uint8_t code) {
     int n = 0;

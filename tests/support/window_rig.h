@@ -8,13 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <sstream>
 #include <string>
 
 #include "platform/font/psf_font.h"
 #include "platform/terminal/palette.h"
 #include "platform/window/window_platform.h"
+#include "tests/support/pc_font.h"
 
 namespace testing_support {
 
@@ -23,15 +23,6 @@ inline void useOffscreenSdl(const char* audioDriver = "dummy") {
   ::setenv("SDL_RENDER_DRIVER", "software", 1);
   ::setenv("SDL_AUDIODRIVER", audioDriver, 1);
 }
-
-inline bool havePcFont() { return std::filesystem::exists(platform::font::kDefaultFontPath); }
-
-#define SKIP_WITHOUT_PC_FONT()                                                \
-  do {                                                                        \
-    if (!::testing_support::havePcFont())                                     \
-      GTEST_SKIP() << "the PC font " << platform::font::kDefaultFontPath      \
-                   << " is missing: install the Debian package console-data"; \
-  } while (false)
 
 inline void pushKey(SDL_Scancode scancode, Uint16 mods) {
   SDL_Event e{};
