@@ -229,6 +229,8 @@ int show(const CommandLine& cl, std::ostream& out) {
   need(cl, 1, "show FILE.BLD [--border N]");
   cl.requireFor(Format::Txt, "show");
   const ScreenPage page = readScreenFile(cl.positional[0]);
+  // The environment only: asking the terminal would eat keys typed ahead for the shell, and an
+  // answer later than the wait would land at its prompt once we have exited.
   const platform::TerminalCaps caps = platform::terminalCapsFromEnvironment();
   out << writeColourText(page,
                          {caps.trueColour && !cl.has("--16"), cl.number("--border", -1, 0, 31)});
