@@ -5,8 +5,8 @@
 #include <charconv>
 
 #include "console/pc_keyboard.h"
-#include "platform/charset/cp437.h"
 #include "platform/charset/utf8.h"
+#include "platform/terminal/key_table.h"
 
 namespace platform::script {
 namespace {
@@ -80,14 +80,6 @@ std::optional<std::string> tableNameOf(std::string_view base) {
   return std::nullopt;
 }
 
-// One character of a quoted text as the key that types it.
-std::optional<KeyEvent> typedKey(char32_t cp) {
-  if (cp >= 0x20 && cp < 0x7F) return console::keyboard::pcCharKey(cp, 0);
-  if (cp < 0x80) return std::nullopt;  // control characters are keys with names: Enter, Tab, ...
-  if (auto code = platform::cp437FromUnicode(cp)) return console::ordinaryKey(*code);
-  return std::nullopt;
-}
-
 class Parser {
  public:
   explicit Parser(std::string_view text) : text_(text) {}
@@ -146,7 +138,8 @@ class Parser {
         cp = nextCharacter();
       }
       if (cp == '\n') throw ScriptError(startLine, "text runs past the end of its line");
-      const std::optional<KeyEvent> key = typedKey(cp);
+      // Control characters are keys with names (Enter, Tab, ...), so text types none.
+      const std::optional<KeyEvent> key = keys::textKey(cp);
       if (!key) throw ScriptError(line_, "a character in the text cannot be typed");
       steps_.push_back({ScriptStep::Kind::Key, *key, 0});
     }

@@ -53,15 +53,8 @@ void emitSequence(Intro intro, std::uint32_t number, char final, unsigned mods, 
     emit(keys::pcKey(*key, mods), out);
 }
 
-// A character that arrived as text rather than as a key: ASCII as its key, anything else as
-// its code page 437 code (so drawing characters can be typed and pasted), or nothing.
-void emitText(char32_t cp, Events& out) {
-  if (cp < 0x80) {
-    emit(keys::charKey(cp, 0), out);
-  } else if (auto code = cp437FromUnicode(cp)) {
-    out.push_back(console::ordinaryKey(*code, 0));
-  }
-}
+// A character that arrived as text rather than as a key.
+void emitText(char32_t cp, Events& out) { emit(keys::textKey(cp), out); }
 
 // Whether a character is what xterm's default Alt makes of a letter: it sets the letter's 8th
 // bit and sends the result as UTF-8, so Alt+C arrives as "ã". Where code page 437 has the

@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "platform/charset/cp437.h"
 #include "platform/charset/utf8.h"
 #include "platform/terminal/key_table.h"
 
@@ -184,12 +183,7 @@ std::vector<console::KeyEvent> pcKeysForText(std::string_view utf8) {
     const Utf8Char c = readUtf8(utf8, i);
     i += c.length;
     if (!c.ok()) continue;  // SDL sends well-formed text; skip the rest
-    const char32_t cp = c.cp;
-    if (cp >= 0x20 && cp < 0x7F) {
-      if (auto key = keys::charKey(cp, 0)) out.push_back(*key);
-    } else if (cp >= 0xA0) {
-      if (auto code = cp437FromUnicode(cp)) out.push_back(console::ordinaryKey(*code, 0));
-    }
+    if (auto key = keys::textKey(c.cp)) out.push_back(*key);
   }
   return out;
 }
