@@ -4,14 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "console/screen_image_file.h"
 #include "tests/support/pc_font.h"
+#include "tests/support/screen_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "tools/bldtool/ans_format.h"
 #include "tools/bldtool/screen_page.h"
@@ -34,14 +33,7 @@ CommandRun run(const std::vector<std::string>& args) {
   return {status, out.str(), err.str()};
 }
 
-std::string data(const std::string& name) {
-  return std::string(TEST_DATA_DIR) + "/pagedata/" + name;
-}
-
-Bytes readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+std::string data(const std::string& name) { return testing_support::pagedataFile(name); }
 
 }  // namespace
 
@@ -159,7 +151,7 @@ TEST(BldtoolCommand, ImportWritesAScreenImageFileOfTheChosenScreen) {
 
   ASSERT_EQ(run({"export", data("CODES.BLD"), dir.file("C.BIN")}).status, kExitOk);
   ASSERT_EQ(run({"import", dir.file("C.BIN"), dir.file("C.BLD")}).status, kExitOk);
-  EXPECT_EQ(dir.read("C.BLD"), readFile(data("CODES.BLD")));
+  EXPECT_EQ(dir.read("C.BLD"), testing_support::readFileBytes(data("CODES.BLD")));
 }
 
 TEST(BldtoolCommand, ShowPrintsTheRowsInTheirColours) {
