@@ -4,15 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "console/screen_image_file.h"
-#include "platform/font/psf_font.h"
+#include "tests/support/pc_font.h"
+#include "tests/support/screen_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "tools/bldtool/ans_format.h"
 #include "tools/bldtool/screen_page.h"
@@ -35,16 +33,7 @@ CommandRun run(const std::vector<std::string>& args) {
   return {status, out.str(), err.str()};
 }
 
-std::string data(const std::string& name) {
-  return std::string(TEST_DATA_DIR) + "/pagedata/" + name;
-}
-
-Bytes readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-bool fontInstalled() { return std::filesystem::exists(platform::font::kDefaultFontPath); }
+std::string data(const std::string& name) { return testing_support::pagedataFile(name); }
 
 }  // namespace
 
@@ -118,7 +107,7 @@ TEST(BldtoolCommand, ExportWritesEachFormat) {
       {"BOXA.PNG", {"--blink"}, "\x89PNG", 0},
   };
   for (const Case& c : cases) {
-    if (c.name.ends_with(".PNG") && !fontInstalled()) continue;
+    if (c.name.ends_with(".PNG") && !testing_support::havePcFont()) continue;
     std::vector<std::string> args{"export", data("BOX.BLD"), dir.file(c.name)};
     args.insert(args.end(), c.options.begin(), c.options.end());
     const CommandRun r = run(args);
@@ -136,7 +125,7 @@ TEST(BldtoolCommand, ExportWritesEachFormat) {
   ASSERT_EQ(run({"export", data("BOX.BLD"), dir.file("S.ANS"), "--sauce"}).status, kExitOk);
   const Bytes sauced = dir.read("S.ANS");
   EXPECT_EQ(std::string(sauced.end() - 128, sauced.end() - 128 + 10), "SAUCE00BOX");
-  if (!fontInstalled()) GTEST_SKIP() << "PNG export needs console-data's font";
+  SKIP_WITHOUT_PC_FONT();
 }
 
 TEST(BldtoolCommand, ImportWritesAScreenImageFileOfTheChosenScreen) {
@@ -162,7 +151,7 @@ TEST(BldtoolCommand, ImportWritesAScreenImageFileOfTheChosenScreen) {
 
   ASSERT_EQ(run({"export", data("CODES.BLD"), dir.file("C.BIN")}).status, kExitOk);
   ASSERT_EQ(run({"import", dir.file("C.BIN"), dir.file("C.BLD")}).status, kExitOk);
-  EXPECT_EQ(dir.read("C.BLD"), readFile(data("CODES.BLD")));
+  EXPECT_EQ(dir.read("C.BLD"), testing_support::readFileBytes(data("CODES.BLD")));
 }
 
 TEST(BldtoolCommand, ShowPrintsTheRowsInTheirColours) {

@@ -2,13 +2,12 @@
 // reader of character streams behind ANS and text import.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "console/basic_error.h"
 #include "console/screen_image_file.h"
+#include "tests/support/screen_fixture.h"
 #include "tools/bldtool/ans_format.h"
 #include "tools/bldtool/ansi_reader.h"
 #include "tools/bldtool/bin_format.h"
@@ -23,12 +22,7 @@ namespace {
 std::vector<std::uint8_t> bytesOf(std::string_view s) { return {s.begin(), s.end()}; }
 std::string textOf(const std::vector<std::uint8_t>& b) { return {b.begin(), b.end()}; }
 
-ScreenPage fixture(const std::string& name) {
-  std::ifstream in(std::string(TEST_DATA_DIR) + "/pagedata/" + name, std::ios::binary);
-  const std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in),
-                                       std::istreambuf_iterator<char>()};
-  return pageFromImageFile(file);
-}
+ScreenPage fixture(const std::string& name) { return testing_support::fixturePage(name); }
 
 // A row (1-24) as text, codes below 32 as '.', trailing blanks trimmed; and its attributes as
 // runs ("12x1 7x79").

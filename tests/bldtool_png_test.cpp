@@ -7,16 +7,14 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <set>
 #include <string>
 
 #include "platform/font/psf_font.h"
-#include "platform/terminal/cp437.h"
 #include "platform/terminal/palette.h"
+#include "tests/support/pc_font.h"
+#include "tests/support/screen_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "tools/bldtool/ans_format.h"
 #include "tools/bldtool/pc_colours.h"
@@ -93,14 +91,7 @@ std::vector<std::uint8_t> pcColours(const RgbPicture& p) {
   return out;
 }
 
-Bytes readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-ScreenPage fixture(const std::string& name) {
-  return pageFromImageFile(readFile(std::string(TEST_DATA_DIR) + "/pagedata/" + name));
-}
+ScreenPage fixture(const std::string& name) { return testing_support::fixturePage(name); }
 
 // A cell's colours: the (at most) two most common colours of its 8x16 pixels, as a set. Colours
 // outside the picture count as black.
@@ -215,10 +206,8 @@ TEST(BldtoolPicture, BlinkingScreenAsTwoFrameAnimation) {
 TEST(BldtoolAnsilove, PicturesAgreeCellByCellInColour) {
   if (std::system("command -v ansilove >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "ansilove is not installed (Debian package ansilove)";
-  if (!std::filesystem::exists(platform::font::kDefaultFontPath))
-    GTEST_SKIP() << platform::font::kDefaultFontPath << " is missing (Debian package console-data)";
-  const PcGlyphs glyphs = platform::font::pcGlyphs(
-      platform::font::PsfFont::load(platform::font::kDefaultFontPath), platform::cp437Glyph);
+  SKIP_WITHOUT_PC_FONT();
+  const PcGlyphs glyphs = platform::font::loadPcGlyphs();
   testing_support::TempDir dir;
   for (const std::string name : {"CODES", "ATTRS", "BOX", "BLANKS"}) {
     const ScreenPage page = fixture(name + ".BLD");

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminal/cp437.h"
+#include "platform/charset/cp437.h"
 #include "platform/terminal/palette.h"
 #include "platform/terminal/terminal_caps.h"
 

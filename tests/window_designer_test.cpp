@@ -64,7 +64,7 @@ TEST(WindowScreenshots, TitleScreenAndMenuBar) {
   testing_support::TempDir dir;
   const std::filesystem::path before = std::filesystem::current_path();
   std::filesystem::current_path(dir.path());  // the designer's file store works in "."
-  const PcFont font = loadPcFont();
+  const font::PcGlyphs font = font::loadPcGlyphs();
 
   struct Shot {
     std::string file;

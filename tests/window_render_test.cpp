@@ -70,7 +70,7 @@ class WindowRender : public ::testing::Test {
     WindowPlatform::Options options;
     options.windowSize = PixelSize{1400, 1000};  // scale 2, a border of 60 and 100 pixels
     window_.emplace(options);
-    font_ = loadPcFont();
+    font_ = font::loadPcGlyphs();
   }
 
   void present() { window_->present(page_.view()); }
@@ -85,7 +85,7 @@ class WindowRender : public ::testing::Test {
   }
 
   std::optional<WindowPlatform> window_;
-  PcFont font_;
+  font::PcGlyphs font_;
   console::StoredFrame page_;
 };
 
@@ -176,7 +176,7 @@ TEST(WindowPlatformErrors, MissingFontIsNamedWithItsPackage) {
   try {
     WindowPlatform window(options);
     ADD_FAILURE() << "opened without a font";
-  } catch (const FontError& e) {
+  } catch (const font::FontError& e) {
     EXPECT_NE(std::string(e.what()).find("console-data"), std::string::npos) << e.what();
   }
 }

@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <memory>
+
+#include "platform/charset/cp437.h"
+#include "platform/charset/utf8.h"
 
 namespace platform::font {
 namespace {
@@ -36,23 +39,6 @@ std::uint32_t word32(std::span<const std::uint8_t> b, std::size_t at) {
 
 bool startsWith(std::span<const std::uint8_t> b, std::span<const std::uint8_t> magic) {
   return b.size() >= magic.size() && std::equal(magic.begin(), magic.end(), b.begin());
-}
-
-// One UTF-8 character from a PSF2 table; nothing for a malformed one (at stays past it).
-std::optional<char32_t> nextUtf8(std::span<const std::uint8_t> b, std::size_t& at) {
-  const std::uint8_t lead = b[at++];
-  int more = lead < 0x80             ? 0
-             : (lead & 0xE0) == 0xC0 ? 1
-             : (lead & 0xF0) == 0xE0 ? 2
-             : (lead & 0xF8) == 0xF0 ? 3
-                                     : -1;
-  if (more < 0) return std::nullopt;
-  char32_t cp = static_cast<char32_t>(more == 0 ? lead : lead & (0x3F >> more));
-  for (; more > 0; --more) {
-    if (at >= b.size() || (b[at] & 0xC0) != 0x80) return std::nullopt;
-    cp = cp << 6 | (b[at++] & 0x3F);
-  }
-  return cp;
 }
 
 }  // namespace
@@ -147,8 +133,10 @@ PsfFont PsfFont::parse(std::span<const std::uint8_t> file) {
           inSequence = true;
           continue;
         }
-        const std::optional<char32_t> cp = nextUtf8(b, at);
-        if (cp && !inSequence) font.unicode_.emplace_back(*cp, g);
+        // A broken character is passed over up to the byte that breaks it, which may be a mark.
+        const Utf8Char c = readUtf8(b, at);
+        at += c.length;
+        if (c.ok() && !inSequence) font.unicode_.emplace_back(c.cp, g);
       } else {
         if (at + 1 >= b.size()) {
           at = b.size();
@@ -172,17 +160,26 @@ PsfFont PsfFont::parse(std::span<const std::uint8_t> file) {
 }
 
 PsfFont PsfFont::load(const std::string& path) {
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+  if (!file) {
+    const int err = errno;
+    if (err != ENOENT) throw FontError("cannot read the font " + path + ": " + std::strerror(err));
     std::string message = "the font " + path + " is missing";
-    if (path == kDefaultFontPath)
+    if (std::filesystem::path(path).filename() ==
+        std::filesystem::path(kDefaultFontPath).filename())
       message += std::string(": install Debian's ") + kDefaultFontPackage + " package";
     throw FontError(message);
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw FontError("cannot read the font " + path + ": " + std::strerror(errno));
-  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
-                                        std::istreambuf_iterator<char>()};
+  std::vector<std::uint8_t> bytes;
+  std::uint8_t chunk[16384];
+  for (;;) {
+    const std::size_t n = std::fread(chunk, 1, sizeof chunk, file.get());
+    bytes.insert(bytes.end(), chunk, chunk + n);
+    if (bytes.size() > kMaxFontBytes) throw FontError("the font " + path + " is too large");
+    if (n < sizeof chunk) break;
+  }
+  if (std::ferror(file.get()))
+    throw FontError("cannot read the font " + path + ": " + std::strerror(errno));
   try {
     return parse(bytes);
   } catch (const FontError& e) {
@@ -217,5 +214,7 @@ PcGlyphs pcGlyphs(const PsfFont& font, const std::function<char32_t(std::uint8_t
   }
   return glyphs;
 }
+
+PcGlyphs loadPcGlyphs(const std::string& path) { return pcGlyphs(PsfFont::load(path), cp437Glyph); }
 
 }  // namespace platform::font

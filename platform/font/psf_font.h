@@ -3,8 +3,8 @@
 // significant bit leftmost, each row padded to whole bytes; a font may carry a table that says
 // which Unicode characters each glyph shows.
 //
-// The programs draw the PC character set from an 8x16 font: pcGlyphs gives the 16 rows of each
-// code 0-255.
+// The programs draw the PC character set from an 8x16 font: loadPcGlyphs gives the 16 rows of
+// each code 0-255, the same for VIDPAD's window and bldtool's pictures.
 #pragma once
 
 #include <array>
@@ -33,7 +33,7 @@ class PsfFont {
   // A font from the bytes of its file, compressed (gzip) or not. Throws FontError.
   static PsfFont parse(std::span<const std::uint8_t> file);
   // A font from its file. Throws FontError; a missing file's message names kDefaultFontPackage
-  // when the path is the default font's.
+  // when the file is the default font's (by its name, wherever it was looked for).
   static PsfFont load(const std::string& path);
 
   int width() const { return width_; }
@@ -55,6 +55,9 @@ class PsfFont {
   std::vector<std::pair<char32_t, std::size_t>> unicode_;  // sorted by character
 };
 
+// Far above any console font: a larger file, or one that inflates past it, is refused.
+constexpr std::size_t kMaxFontBytes = 16u << 20;
+
 constexpr int kPcGlyphWidth = 8;
 constexpr int kPcGlyphHeight = 16;
 
@@ -67,10 +70,13 @@ using PcGlyphs = std::array<std::array<std::uint8_t, kPcGlyphHeight>, 256>;
 // FontError for a font of another size.
 PcGlyphs pcGlyphs(const PsfFont& font,
                   const std::function<char32_t(std::uint8_t)>& unicodeOfCode = {});
+// The PC glyphs of a font file, each code's glyph found by its code page 437 character where
+// the font has a Unicode table. Throws FontError.
+PcGlyphs loadPcGlyphs(const std::string& path = kDefaultFontPath);
 
 // Inflates gzip data; other bytes come back as they are. Throws FontError when compressed data
 // is damaged or would inflate past maxBytes.
 std::vector<std::uint8_t> gunzipIfCompressed(std::span<const std::uint8_t> bytes,
-                                             std::size_t maxBytes = 16u << 20);
+                                             std::size_t maxBytes = kMaxFontBytes);
 
 }  // namespace platform::font

@@ -5,7 +5,8 @@
 #include <charconv>
 
 #include "console/pc_keyboard.h"
-#include "platform/terminal/cp437.h"
+#include "platform/charset/utf8.h"
+#include "platform/terminal/key_table.h"
 
 namespace platform::script {
 namespace {
@@ -79,14 +80,6 @@ std::optional<std::string> tableNameOf(std::string_view base) {
   return std::nullopt;
 }
 
-// One character of a quoted text as the key that types it.
-std::optional<KeyEvent> typedKey(char32_t cp) {
-  if (cp >= 0x20 && cp < 0x7F) return console::keyboard::pcCharKey(cp, 0);
-  if (cp < 0x80) return std::nullopt;  // control characters are keys with names: Enter, Tab, ...
-  if (auto code = platform::cp437FromUnicode(cp)) return console::ordinaryKey(*code);
-  return std::nullopt;
-}
-
 class Parser {
  public:
   explicit Parser(std::string_view text) : text_(text) {}
@@ -145,7 +138,8 @@ class Parser {
         cp = nextCharacter();
       }
       if (cp == '\n') throw ScriptError(startLine, "text runs past the end of its line");
-      const std::optional<KeyEvent> key = typedKey(cp);
+      // Control characters are keys with names (Enter, Tab, ...), so text types none.
+      const std::optional<KeyEvent> key = keys::textKey(cp);
       if (!key) throw ScriptError(line_, "a character in the text cannot be typed");
       steps_.push_back({ScriptStep::Kind::Key, *key, 0});
     }
@@ -153,27 +147,10 @@ class Parser {
 
   // A UTF-8 character; a byte that starts none is taken as a Latin-1 character.
   char32_t nextCharacter() {
-    const auto lead = static_cast<unsigned char>(text_[at_]);
-    const int more = lead < 0x80             ? 0
-                     : (lead & 0xE0) == 0xC0 ? 1
-                     : (lead & 0xF0) == 0xE0 ? 2
-                     : (lead & 0xF8) == 0xF0 ? 3
-                                             : -1;
-    if (more < 0 || at_ + static_cast<std::size_t>(more) >= text_.size()) {
-      ++at_;
-      return lead;
-    }
-    char32_t cp = static_cast<char32_t>(more == 0 ? lead : lead & (0x3F >> more));
-    for (int i = 1; i <= more; ++i) {
-      const auto next = static_cast<unsigned char>(text_[at_ + static_cast<std::size_t>(i)]);
-      if ((next & 0xC0) != 0x80) {
-        ++at_;
-        return lead;
-      }
-      cp = cp << 6 | (next & 0x3F);
-    }
-    at_ += static_cast<std::size_t>(more) + 1;
-    return cp;
+    const Utf8Char c = readUtf8(text_, at_);
+    if (!c.ok()) return static_cast<unsigned char>(text_[at_++]);
+    at_ += c.length;
+    return c.cp;
   }
 
   void word(std::string_view w) {

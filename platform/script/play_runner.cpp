@@ -13,29 +13,14 @@
 #include "console/screen_image_file.h"
 #include "console/text_console.h"
 #include "designer/designer.h"
+#include "platform/charset/cp437.h"
 #include "platform/files/posix_file_store.h"
 #include "platform/headless/headless_platform.h"
-#include "platform/terminal/cp437.h"
 
 namespace platform::script {
 namespace {
 
 using console::Micros;
-
-std::string utf8(char32_t cp) {
-  std::string out;
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {  // the PC's glyphs all lie in the Basic Multilingual Plane
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-  return out;
-}
 
 // Hands the script to the platform up to its next wait. A wait is a call that runs once the
 // designer waits for a key with every key before it taken: the next key then arrives that much
@@ -84,7 +69,7 @@ std::string frameText(const console::StoredFrame& frame) {
     std::string line;
     for (int col = 0; col < console::kCols; ++col)
       line +=
-          utf8(cp437Glyph(frame.cells[static_cast<std::size_t>(2 * (row * console::kCols + col))]));
+          cp437GlyphUtf8(frame.cells[static_cast<std::size_t>(2 * (row * console::kCols + col))]);
     line.erase(line.find_last_not_of(' ') + 1);
     out += line + "\n";
   }

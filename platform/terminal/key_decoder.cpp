@@ -9,7 +9,8 @@
 #include <array>
 #include <optional>
 
-#include "platform/terminal/cp437.h"
+#include "platform/charset/cp437.h"
+#include "platform/charset/utf8.h"
 #include "platform/terminal/key_table.h"
 
 namespace platform {
@@ -52,15 +53,8 @@ void emitSequence(Intro intro, std::uint32_t number, char final, unsigned mods, 
     emit(keys::pcKey(*key, mods), out);
 }
 
-// A character that arrived as text rather than as a key: ASCII as its key, anything else as
-// its code page 437 code (so drawing characters can be typed and pasted), or nothing.
-void emitText(char32_t cp, Events& out) {
-  if (cp < 0x80) {
-    emit(keys::charKey(cp, 0), out);
-  } else if (auto code = cp437FromUnicode(cp)) {
-    out.push_back(console::ordinaryKey(*code, 0));
-  }
-}
+// A character that arrived as text rather than as a key.
+void emitText(char32_t cp, Events& out) { emit(keys::textKey(cp), out); }
 
 // Whether a character is what xterm's default Alt makes of a letter: it sets the letter's 8th
 // bit and sends the result as UTF-8, so Alt+C arrives as "ã". Where code page 437 has the
@@ -93,41 +87,16 @@ std::optional<KeyEvent> controlKey(std::uint8_t b) {
 }
 
 Step decodeUtf8(Bytes in, const Context& ctx, Events& out) {
-  const std::uint8_t lead = byteAt(in, 0);
-  std::size_t length = 0;
-  char32_t cp = 0;
-  std::uint8_t low = 0x80, high = 0xBF;  // the range of the next byte
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    cp = lead & 0x1Fu;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    cp = lead & 0x0Fu;
-    if (lead == 0xE0) low = 0xA0;   // overlong
-    if (lead == 0xED) high = 0x9F;  // surrogates
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    cp = lead & 0x07u;
-    if (lead == 0xF0) low = 0x90;   // overlong
-    if (lead == 0xF4) high = 0x8F;  // beyond U+10FFFF
+  const Utf8Char c = readUtf8(in, 0);
+  if (c.status == Utf8Char::Status::Cut && !ctx.atEnd) return kNeedMore;
+  if (!c.ok()) return consumed(c.length);  // broken: dropped, and what follows starts afresh
+  if (c.cp >= 0x80 && c.cp < 0xA0) return consumed(c.length);  // C1 controls
+  if (!ctx.pasting && isEightBitAltLetter(c.cp)) {
+    emit(keys::charKey(c.cp - 0x80, mod::Alt), out);
   } else {
-    return consumed(1);  // a stray continuation or an impossible byte
+    emitText(c.cp, out);
   }
-  for (std::size_t i = 1; i < length; ++i) {
-    if (i == in.size()) return ctx.atEnd ? consumed(i) : kNeedMore;
-    const std::uint8_t b = byteAt(in, i);
-    if (b < low || b > high) return consumed(i);  // broken: dropped, and b starts afresh
-    cp = (cp << 6) | (b & 0x3Fu);
-    low = 0x80;
-    high = 0xBF;
-  }
-  if (cp >= 0x80 && cp < 0xA0) return consumed(length);  // C1 controls
-  if (!ctx.pasting && isEightBitAltLetter(cp)) {
-    emit(keys::charKey(cp - 0x80, mod::Alt), out);
-  } else {
-    emitText(cp, out);
-  }
-  return consumed(length);
+  return consumed(c.length);
 }
 
 // The parameters of a CSI sequence: a few, each with a few sub-parameters (kitty puts the event

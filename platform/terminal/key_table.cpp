@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "platform/charset/cp437.h"
+
 namespace platform::keys {
 namespace {
 
@@ -162,6 +164,12 @@ std::optional<KeyEvent> charKey(char32_t ch, unsigned mods) {
   if ((mods & (mod::Alt | mod::Ctrl)) == mod::Alt && ch >= '0' && ch <= '9')
     return pcKey(fKey(ch == '0' ? 10 : static_cast<int>(ch - '0')), 0);
   return pcCharKey(ch, mods);
+}
+
+std::optional<KeyEvent> textKey(char32_t ch) {
+  if (ch < 0x80) return ch >= 0x20 && ch < 0x7F ? pcCharKey(ch, 0) : std::nullopt;
+  if (auto code = cp437FromUnicode(ch)) return console::ordinaryKey(*code, 0);
+  return std::nullopt;
 }
 
 }  // namespace platform::keys

@@ -33,4 +33,9 @@ std::optional<Key> keyForSequence(Intro intro, std::uint32_t number, char final,
 // that Alt+1 ... Alt+0 give F1 ... F10: terminals often keep the function keys for themselves.
 std::optional<console::KeyEvent> charKey(char32_t ch, unsigned mods);
 
+// The key of a character that arrives as text (typed, pasted, or written in a key script):
+// printable ASCII as its key, another character of the PC character set as its code (so drawing
+// characters can be typed and pasted), anything else (controls, characters the set lacks) none.
+std::optional<console::KeyEvent> textKey(char32_t ch);
+
 }  // namespace platform::keys

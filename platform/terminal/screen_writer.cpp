@@ -4,45 +4,13 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/terminal/cp437.h"
+#include "platform/charset/cp437.h"
 #include "platform/terminal/palette.h"
 
 namespace platform {
 namespace {
 
 constexpr std::string_view kEsc = "\x1b[";
-
-// The 256 glyphs as UTF-8, built once.
-struct GlyphBytes {
-  std::array<std::array<char, 4>, 256> bytes{};
-  std::array<std::uint8_t, 256> length{};
-  GlyphBytes() {
-    for (int code = 0; code < 256; ++code) {
-      const auto c = static_cast<std::size_t>(code);
-      const char32_t cp = cp437Glyph(static_cast<std::uint8_t>(code));
-      auto& b = bytes[c];
-      if (cp < 0x80) {
-        b[0] = static_cast<char>(cp);
-        length[c] = 1;
-      } else if (cp < 0x800) {
-        b[0] = static_cast<char>(0xC0 | (cp >> 6));
-        b[1] = static_cast<char>(0x80 | (cp & 0x3F));
-        length[c] = 2;
-      } else {  // every glyph of the set lies in the Basic Multilingual Plane
-        b[0] = static_cast<char>(0xE0 | (cp >> 12));
-        b[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        b[2] = static_cast<char>(0x80 | (cp & 0x3F));
-        length[c] = 3;
-      }
-    }
-  }
-  std::string_view of(std::uint8_t code) const { return {bytes[code].data(), length[code]}; }
-};
-
-const GlyphBytes& glyphBytes() {
-  static const GlyphBytes table;
-  return table;
-}
 
 void appendNumber(std::string& out, int n) { out += std::to_string(n); }
 
@@ -287,10 +255,10 @@ bool ScreenWriter::bridgeTo(std::string& out, int row, int col, TerminalSize siz
   for (std::size_t i = first; i < last; ++i) {
     const Look& shown = cells_[i];
     if (shown.bg != bg_ || (shown.fg != kAnyColour && shown.fg != fg_)) return false;
-    cost += glyphBytes().of(shown.code).size();
+    cost += cp437GlyphUtf8(shown.code).size();
     if (cost > budget) return false;
   }
-  for (std::size_t i = first; i < last; ++i) out += glyphBytes().of(cells_[i].code);
+  for (std::size_t i = first; i < last; ++i) out += cp437GlyphUtf8(cells_[i].code);
   col_ = termCol;
   return true;
 }
@@ -329,7 +297,7 @@ void ScreenWriter::setColours(std::string& out, int fg, int bg) {
 
 void ScreenWriter::appendGlyph(std::string& out, std::uint8_t code, int termCol,
                                TerminalSize size) {
-  out += glyphBytes().of(code);
+  out += cp437GlyphUtf8(code);
   if (termCol + 1 < size.columns) {
     col_ = termCol + 1;
   } else {

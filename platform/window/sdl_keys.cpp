@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/terminal/cp437.h"
+#include "platform/charset/utf8.h"
 #include "platform/terminal/key_table.h"
 
 namespace platform {
@@ -180,25 +180,10 @@ std::vector<console::KeyEvent> pcKeysForText(std::string_view utf8) {
   std::vector<console::KeyEvent> out;
   std::size_t i = 0;
   while (i < utf8.size()) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    const std::size_t length = lead < 0x80   ? 1
-                               : lead >= 0xF0 ? 4
-                               : lead >= 0xE0 ? 3
-                               : lead >= 0xC0 ? 2
-                                              : 0;
-    if (length == 0 || i + length > utf8.size()) {  // SDL sends well-formed text; skip the rest
-      ++i;
-      continue;
-    }
-    char32_t cp = length == 1 ? lead : lead & (0x7Fu >> length);
-    for (std::size_t k = 1; k < length; ++k)
-      cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3Fu);
-    i += length;
-    if (cp >= 0x20 && cp < 0x7F) {
-      if (auto key = keys::charKey(cp, 0)) out.push_back(*key);
-    } else if (cp >= 0xA0) {
-      if (auto code = cp437FromUnicode(cp)) out.push_back(console::ordinaryKey(*code, 0));
-    }
+    const Utf8Char c = readUtf8(utf8, i);
+    i += c.length;
+    if (!c.ok()) continue;  // SDL sends well-formed text; skip the rest
+    if (auto key = keys::textKey(c.cp)) out.push_back(*key);
   }
   return out;
 }

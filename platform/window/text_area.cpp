@@ -7,6 +7,8 @@
 namespace platform {
 namespace {
 
+constexpr int kGlyphWidth = font::kPcGlyphWidth;
+constexpr int kGlyphHeight = font::kPcGlyphHeight;
 constexpr int kMaxScale = 16;
 
 static_assert(verticalScaleFor(1) == 1 && verticalScaleFor(2) == 2 && verticalScaleFor(3) == 4 &&
@@ -20,7 +22,7 @@ std::uint32_t argbOfPcColour(int colour) {
          static_cast<std::uint32_t>(rgb.g) << 8 | rgb.b;
 }
 
-void drawTextArea(const console::Frame& frame, const PcFont& font, BlinkPhases phases,
+void drawTextArea(const console::Frame& frame, const font::PcGlyphs& glyphs, BlinkPhases phases,
                   std::span<std::uint32_t, kTextAreaPixels> pixels) {
   std::array<std::uint32_t, 16> argb{};
   for (int c = 0; c < 16; ++c) argb[static_cast<std::size_t>(c)] = argbOfPcColour(c);
@@ -33,11 +35,11 @@ void drawTextArea(const console::Frame& frame, const PcFont& font, BlinkPhases p
       const std::uint8_t attr = frame.cells[cell + 1];
       const std::uint32_t bg = argb[(attr >> 4) & 7];
       const std::uint32_t fg = ((attr & 0x80) && !phases.glyphsOn) ? bg : argb[attr & 15];
-      std::uint32_t* out = pixels.data() + static_cast<std::size_t>(row * PcFont::kHeight) * width +
-                           static_cast<std::size_t>(col * PcFont::kWidth);
-      for (int line = 0; line < PcFont::kHeight; ++line, out += width) {
-        const std::uint8_t bits = font.row(code, line);
-        for (int x = 0; x < PcFont::kWidth; ++x) out[x] = (bits >> (7 - x)) & 1 ? fg : bg;
+      std::uint32_t* out = pixels.data() + static_cast<std::size_t>(row * kGlyphHeight) * width +
+                           static_cast<std::size_t>(col * kGlyphWidth);
+      for (int line = 0; line < kGlyphHeight; ++line, out += width) {
+        const std::uint8_t bits = glyphs[code][static_cast<std::size_t>(line)];
+        for (int x = 0; x < kGlyphWidth; ++x) out[x] = (bits >> (7 - x)) & 1 ? fg : bg;
       }
     }
   }
@@ -49,11 +51,11 @@ void drawTextArea(const console::Frame& frame, const PcFont& font, BlinkPhases p
   const std::uint32_t colour = argb[attr & 15];
   const int first = frame.cursorShape == console::CursorShape::HalfBlock ? kHalfBlockFirstLine
                                                                          : kUnderlineFirstLine;
-  for (int line = first; line < PcFont::kHeight; ++line) {
+  for (int line = first; line < kGlyphHeight; ++line) {
     std::uint32_t* out = pixels.data() +
-                         static_cast<std::size_t>(row * PcFont::kHeight + line) * width +
-                         static_cast<std::size_t>(col * PcFont::kWidth);
-    std::fill(out, out + PcFont::kWidth, colour);
+                         static_cast<std::size_t>(row * kGlyphHeight + line) * width +
+                         static_cast<std::size_t>(col * kGlyphWidth);
+    std::fill(out, out + kGlyphWidth, colour);
   }
 }
 

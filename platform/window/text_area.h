@@ -9,12 +9,12 @@
 #include <span>
 
 #include "console/platform.h"
-#include "platform/window/pc_font.h"
+#include "platform/font/psf_font.h"
 
 namespace platform {
 
-constexpr int kTextAreaWidth = 80 * PcFont::kWidth;    // 640
-constexpr int kTextAreaHeight = 25 * PcFont::kHeight;  // 400
+constexpr int kTextAreaWidth = 80 * font::kPcGlyphWidth;    // 640
+constexpr int kTextAreaHeight = 25 * font::kPcGlyphHeight;  // 400
 constexpr std::size_t kTextAreaPixels =
     static_cast<std::size_t>(kTextAreaWidth) * static_cast<std::size_t>(kTextAreaHeight);
 
@@ -32,7 +32,7 @@ struct BlinkPhases {
 };
 
 // Draws the frame's page and cursor into pixels, row by row from the top-left.
-void drawTextArea(const console::Frame& frame, const PcFont& font, BlinkPhases phases,
+void drawTextArea(const console::Frame& frame, const font::PcGlyphs& glyphs, BlinkPhases phases,
                   std::span<std::uint32_t, kTextAreaPixels> pixels);
 
 // How the text area is scaled and where its top-left corner lies in an output of the given

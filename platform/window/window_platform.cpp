@@ -47,7 +47,7 @@ WindowPlatform::WindowPlatform() : WindowPlatform(Options{}) {}
 
 WindowPlatform::WindowPlatform(Options options)
     : options_(std::move(options)),
-      font_(loadPcFont(options_.fontPath)),
+      glyphs_(font::loadPcGlyphs(options_.fontPath)),
       pixels_(kTextAreaPixels),
       files_("."),
       epoch_(now()) {
@@ -121,7 +121,7 @@ Placement WindowPlatform::placement() const {
 }
 
 void WindowPlatform::drawScene(BlinkPhases phases) {
-  drawTextArea(frame_.view(), font_, phases, std::span<std::uint32_t, kTextAreaPixels>(pixels_));
+  drawTextArea(frame_.view(), glyphs_, phases, std::span<std::uint32_t, kTextAreaPixels>(pixels_));
   SDL_UpdateTexture(texture_, nullptr, pixels_.data(),
                     kTextAreaWidth * static_cast<int>(sizeof(std::uint32_t)));
   const Rgb border = pcColourRgb(borderShade(frame_.borderColour));

@@ -14,7 +14,7 @@
 
 #include "console/platform.h"
 #include "platform/files/posix_file_store.h"
-#include "platform/window/pc_font.h"
+#include "platform/font/psf_font.h"
 #include "platform/window/sdl_tones.h"
 #include "platform/window/text_area.h"
 
@@ -40,7 +40,7 @@ class WindowPlatform final : public console::Platform {
 
   struct Options {
     std::string title = "VIDPAD";
-    std::string fontPath = kPcFontPath;
+    std::string fontPath = font::kDefaultFontPath;
     // The window's size in pixels; by default the largest scale that fits the desktop.
     std::optional<PixelSize> windowSize;
     // Called whenever the platform is about to sleep until input arrives, with nothing
@@ -48,7 +48,7 @@ class WindowPlatform final : public console::Platform {
     std::function<void(WindowPlatform&)> whenIdle;
   };
 
-  // Throws FontError when the PC font cannot be read and WindowUnavailable when no window
+  // Throws font::FontError when the PC font cannot be read and WindowUnavailable when no window
   // can be opened.
   WindowPlatform();
   explicit WindowPlatform(Options options);
@@ -91,7 +91,7 @@ class WindowPlatform final : public console::Platform {
   void handle(const SDL_Event& event, std::vector<console::KeyEvent>& out);
 
   Options options_;
-  PcFont font_;
+  font::PcGlyphs glyphs_;
   bool videoStarted_ = false;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;

@@ -8,13 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <sstream>
 #include <string>
 
+#include "platform/font/psf_font.h"
 #include "platform/terminal/palette.h"
-#include "platform/window/pc_font.h"
 #include "platform/window/window_platform.h"
+#include "tests/support/pc_font.h"
 
 namespace testing_support {
 
@@ -23,15 +23,6 @@ inline void useOffscreenSdl(const char* audioDriver = "dummy") {
   ::setenv("SDL_RENDER_DRIVER", "software", 1);
   ::setenv("SDL_AUDIODRIVER", audioDriver, 1);
 }
-
-inline bool havePcFont() { return std::filesystem::exists(platform::kPcFontPath); }
-
-#define SKIP_WITHOUT_PC_FONT()                                                \
-  do {                                                                        \
-    if (!::testing_support::havePcFont())                                     \
-      GTEST_SKIP() << "the PC font " << platform::kPcFontPath                 \
-                   << " is missing: install the Debian package console-data"; \
-  } while (false)
 
 inline void pushKey(SDL_Scancode scancode, Uint16 mods) {
   SDL_Event e{};
@@ -63,7 +54,8 @@ inline std::uint32_t argb(int pcColour) {
 }
 
 // The colour the PC shows at pixel (x, y) of its 640x400 text area.
-inline std::uint32_t expectedPixel(const console::StoredFrame& frame, const platform::PcFont& font,
+inline std::uint32_t expectedPixel(const console::StoredFrame& frame,
+                                   const platform::font::PcGlyphs& font,
                                    platform::BlinkPhases phases, int x, int y) {
   const int row = y / 16, col = x / 8, line = y % 16;
   const auto i = static_cast<std::size_t>((row * 80 + col) * 2);
@@ -78,7 +70,8 @@ inline std::uint32_t expectedPixel(const console::StoredFrame& frame, const plat
     if (line >= first) return argb(fg);
   }
   if ((attr & 0x80) && !phases.glyphsOn) return argb(bg);
-  return argb(font.pixel(code, x % 8, line) ? fg : bg);
+  const bool lit = (font[code][static_cast<std::size_t>(line)] >> (7 - x % 8)) & 1;
+  return argb(lit ? fg : bg);
 }
 
 // The first few pixels of the picture that differ from what the PC shows for the frame, placed
@@ -86,7 +79,8 @@ inline std::uint32_t expectedPixel(const console::StoredFrame& frame, const plat
 inline std::string pictureDifferences(const platform::WindowPlatform::Picture& picture,
                                       const platform::Placement& at,
                                       const console::StoredFrame& frame,
-                                      const platform::PcFont& font, platform::BlinkPhases phases) {
+                                      const platform::font::PcGlyphs& font,
+                                      platform::BlinkPhases phases) {
   std::ostringstream out;
   int count = 0;
   const std::uint32_t border = argb(platform::borderShade(frame.borderColour));

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminal/cp437.h"
+#include "platform/charset/cp437.h"
+#include "platform/charset/utf8.h"
 #include "tools/bldtool/pc_colours.h"
 
 namespace bldtool {
@@ -38,30 +39,14 @@ std::vector<Unit> decodeUtf8(std::span<const std::uint8_t> b) {
   std::size_t at = 0;
   if (b.size() >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) at = 3;  // byte order mark
   while (at < b.size()) {
-    const std::uint8_t lead = b[at];
-    const int more = lead < 0x80             ? 0
-                     : (lead & 0xE0) == 0xC0 ? 1
-                     : (lead & 0xF0) == 0xE0 ? 2
-                     : (lead & 0xF8) == 0xF0 ? 3
-                                             : -1;
-    char32_t cp = static_cast<char32_t>(more <= 0 ? lead : lead & (0x3F >> more));
-    bool ok = more >= 0 && at + static_cast<std::size_t>(more) < b.size();
-    for (int i = 1; ok && i <= more; ++i) {
-      const std::uint8_t next = b[at + static_cast<std::size_t>(i)];
-      if ((next & 0xC0) != 0x80) ok = false;
-      cp = cp << 6 | (next & 0x3F);
-    }
-    // Overlong forms and surrogates are not characters.
-    static constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
-    if (ok && more > 0 && (cp < kLeast[more] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)))
-      ok = false;
-    if (!ok) {
-      units.push_back({0xFFFD, lead});
+    const platform::Utf8Char c = platform::readUtf8(b, at);
+    if (!c.ok()) {
+      units.push_back({0xFFFD, b[at]});
       ++at;
       continue;
     }
-    units.push_back({cp, pcCodeOf(cp)});
-    at += static_cast<std::size_t>(more) + 1;
+    units.push_back({c.cp, pcCodeOf(c.cp)});
+    at += c.length;
   }
   return units;
 }

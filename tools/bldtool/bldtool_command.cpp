@@ -17,7 +17,6 @@
 #include "console/screen_image_file.h"
 #include "platform/files/posix_file_store.h"
 #include "platform/font/psf_font.h"
-#include "platform/terminal/cp437.h"
 #include "platform/terminal/terminal_caps.h"
 #include "platform/terminal/terminal_platform.h"
 #include "tools/bldtool/ans_format.h"
@@ -216,9 +215,7 @@ std::string stem(const std::string& path) {
 platform::font::PcGlyphs loadGlyphs(const CommandLine& cl) {
   const std::string* font = cl.value("--font");
   try {
-    return platform::font::pcGlyphs(
-        platform::font::PsfFont::load(font ? *font : platform::font::kDefaultFontPath),
-        platform::cp437Glyph);
+    return platform::font::loadPcGlyphs(font ? *font : platform::font::kDefaultFontPath);
   } catch (const platform::font::FontError& e) {
     throw Failure(e.what());
   }
@@ -232,6 +229,8 @@ int show(const CommandLine& cl, std::ostream& out) {
   need(cl, 1, "show FILE.BLD [--border N]");
   cl.requireFor(Format::Txt, "show");
   const ScreenPage page = readScreenFile(cl.positional[0]);
+  // The environment only: asking the terminal would eat keys typed ahead for the shell, and an
+  // answer later than the wait would land at its prompt once we have exited.
   const platform::TerminalCaps caps = platform::terminalCapsFromEnvironment();
   out << writeColourText(page,
                          {caps.trueColour && !cl.has("--16"), cl.number("--border", -1, 0, 31)});

@@ -2,28 +2,13 @@
 
 #include <array>
 
-#include "platform/terminal/cp437.h"
+#include "platform/charset/cp437.h"
 #include "platform/terminal/palette.h"
 #include "platform/terminal/screen_writer.h"
 #include "tools/bldtool/ansi_reader.h"
 
 namespace bldtool {
 namespace {
-
-std::string utf8(char32_t cp) {
-  std::string out;
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {  // the PC's glyphs all lie in the Basic Multilingual Plane
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-  return out;
-}
 
 constexpr int kAnyColour = -1;
 
@@ -76,7 +61,7 @@ constexpr int kBorderColumns = 2;
 
 }  // namespace
 
-std::string utf8Glyph(std::uint8_t code) { return utf8(platform::cp437Glyph(code)); }
+std::string utf8Glyph(std::uint8_t code) { return std::string(platform::cp437GlyphUtf8(code)); }
 
 std::string writeColourText(const ScreenPage& page, const ColourTextOptions& options) {
   ColourWriter w(options.trueColour);

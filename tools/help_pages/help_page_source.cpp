@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "console/text_console.h"
-#include "platform/terminal/cp437.h"
+#include "platform/charset/cp437.h"
+#include "platform/charset/utf8.h"
 
 namespace help_pages {
 namespace {
@@ -49,22 +50,10 @@ class Reader {
 std::optional<std::vector<char32_t>> decodeUtf8(std::string_view text) {
   std::vector<char32_t> out;
   for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const int extra = lead < 0x80           ? 0
-                      : (lead >> 5) == 0x06 ? 1
-                      : (lead >> 4) == 0x0E ? 2
-                      : (lead >> 3) == 0x1E ? 3
-                                            : -1;
-    if (extra < 0 || i + static_cast<std::size_t>(extra) + 1 > text.size()) return std::nullopt;
-    const char32_t leadBits = extra == 0 ? 0x7Fu : 0x3Fu >> extra;
-    char32_t cp = lead & leadBits;
-    for (int k = 1; k <= extra; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-      if ((next >> 6) != 2) return std::nullopt;
-      cp = (cp << 6) | (next & 0x3Fu);
-    }
-    out.push_back(cp);
-    i += static_cast<std::size_t>(extra) + 1;
+    const platform::Utf8Char c = platform::readUtf8(text, i);
+    if (!c.ok()) return std::nullopt;
+    out.push_back(c.cp);
+    i += c.length;
   }
   return out;
 }

@@ -1,8 +1,11 @@
-#include "platform/terminal/cp437.h"
+#include "platform/charset/cp437.h"
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <utility>
+
+#include "platform/charset/utf8.h"
 
 namespace platform {
 namespace {
@@ -45,6 +48,15 @@ constexpr Reverse kReverse;
 }  // namespace
 
 char32_t cp437Glyph(std::uint8_t code) { return kGlyphs[code]; }
+
+std::string_view cp437GlyphUtf8(std::uint8_t code) {
+  static const std::array<std::string, 256> table = [] {
+    std::array<std::string, 256> t;
+    for (std::size_t c = 0; c < t.size(); ++c) appendUtf8(t[c], kGlyphs[c]);
+    return t;
+  }();
+  return table[code];
+}
 
 std::optional<std::uint8_t> cp437FromUnicode(char32_t cp) {
   if (cp < 0x80) return static_cast<std::uint8_t>(cp);

@@ -4,11 +4,14 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 namespace platform {
 
 // Unicode code point of the glyph shown for a code; 0 and 32 both give a blank.
 char32_t cp437Glyph(std::uint8_t code);
+// The same glyph as UTF-8.
+std::string_view cp437GlyphUtf8(std::uint8_t code);
 // The code whose glyph is cp. Code points below 128 map to themselves (control codes included);
 // characters the set does not have give nothing.
 std::optional<std::uint8_t> cp437FromUnicode(char32_t cp);
