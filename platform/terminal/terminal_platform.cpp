@@ -104,6 +104,7 @@ void TerminalPlatform::fetchKeys(std::vector<console::KeyEvent>& out, console::M
   if (waitUntil <= start && start - lastInputCheck_ < kInputCheckInterval) return;
   lastInputCheck_ = start;
   for (;;) {
+    serviceSession();
     if (takeResize()) show();
     if (haveFrame_ && blinking_ && blinkOn(now()) != shownBlinkOn_) show();
 
@@ -115,18 +116,32 @@ void TerminalPlatform::fetchKeys(std::vector<console::KeyEvent>& out, console::M
     if (waitUntil <= t) return;
     console::Micros deadline = std::min(waitUntil, decoder_.pendingDeadline());
     if (haveFrame_ && blinking_) deadline = std::min(deadline, nextBlinkChange(t));
+    if (!session_.attached()) deadline = std::min(deadline, t + TtySession::kDetachedCheck);
     int timeoutMs = -1;
     if (deadline != console::kForever) {
       const console::Micros ms = (std::max<console::Micros>(deadline - t, 0) + 999) / 1000;
       timeoutMs = static_cast<int>(std::min<console::Micros>(ms, INT_MAX));
     }
-    std::array<pollfd, 2> fds{{{inFd_, POLLIN, 0}, {session_.resizeFd(), POLLIN, 0}}};
+    // Suspended, the input is the shell's: only the self-pipe (a continue) is waited on.
+    const int inFd = session_.attached() ? inFd_ : -1;
+    std::array<pollfd, 2> fds{{{inFd, POLLIN, 0}, {session_.resizeFd(), POLLIN, 0}}};
     if (::poll(fds.data(), fds.size(), timeoutMs) < 0 && errno != EINTR)
       throw std::system_error(errno, std::generic_category(), "waiting for terminal input");
   }
 }
 
+void TerminalPlatform::serviceSession() {
+  if (const int sig = hangUpSignal()) throw TerminalClosed(sig);
+  if ((session_.takeContinued() || !session_.attached()) && session_.resume()) {
+    // Back in the foreground: the screen may show anything, so all of it is drawn again.
+    size_ = session_.size();
+    writer_.forget();
+    show();
+  }
+}
+
 void TerminalPlatform::readAvailable(std::vector<console::KeyEvent>& out) {
+  if (!session_.attached()) return;
   for (int reads = 0; reads < kMaxReadsPerFetch; ++reads) {
     pollfd p{inFd_, POLLIN, 0};
     const int ready = ::poll(&p, 1, 0);

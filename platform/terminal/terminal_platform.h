@@ -21,10 +21,17 @@
 
 namespace platform {
 
-// The terminal's input has ended (end of file or hang-up): the program can only stop.
+// The terminal's input has ended (end of file or hang-up), or an orderly session was asked to
+// end by SIGHUP or SIGTERM (signal() says which): the program can only stop.
 class TerminalClosed : public std::runtime_error {
  public:
-  TerminalClosed() : std::runtime_error("the terminal has closed") {}
+  explicit TerminalClosed(int signal = 0)
+      : std::runtime_error(signal ? "ended by a signal" : "the terminal has closed"),
+        signal_(signal) {}
+  int signal() const { return signal_; }
+
+ private:
+  int signal_;
 };
 
 class TerminalPlatform final : public console::Platform {
@@ -51,6 +58,10 @@ class TerminalPlatform final : public console::Platform {
 
   const TerminalCaps& caps() const { return caps_; }
 
+  // From now on SIGHUP and SIGTERM end the program in order: the next fetch throws
+  // TerminalClosed with the signal, so that the program can keep its work before it ends.
+  void endInOrderOnHangUp() { session_.endInOrderOnHangUp(); }
+
  private:
   void show();
   bool takeResize();
@@ -58,6 +69,8 @@ class TerminalPlatform final : public console::Platform {
   console::Micros nextBlinkChange(console::Micros t) const;
   void readAvailable(std::vector<console::KeyEvent>& out);
   void send(std::string_view bytes);
+  // Acts on what the session's signals asked for: an orderly end, or a continue after suspend.
+  void serviceSession();
 
   int inFd_;
   int outFd_;
