@@ -8,6 +8,7 @@
 #include <optional>
 #include <string_view>
 
+#include "console/image_file_log.h"
 #include "console/platform.h"
 
 namespace console {
@@ -71,6 +72,9 @@ class TextConsole {
 
   Platform& platform() { return platform_; }
   KeySource& keys() { return keys_; }
+  // What each page last loaded or saved (kept by the image file operations).
+  ImageFileLog& imageFiles() { return imageFiles_; }
+  const ImageFileLog& imageFiles() const { return imageFiles_; }
 
  private:
   void step();  // the check point every operation begins with
@@ -101,6 +105,7 @@ class TextConsole {
   bool changed_ = true;  // the display differs from the last frame presented
   Micros lastPresent_ = 0;
   Micros toneEnd_ = 0;
+  ImageFileLog imageFiles_;
 };
 
 }  // namespace console
