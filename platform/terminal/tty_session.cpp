@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/files/pending_temp_file.h"
+
 namespace platform {
 namespace {
 
@@ -99,6 +101,7 @@ void emergencyRestore() noexcept {
 
 // Restores the terminal and dies of sig with its default action.
 [[noreturn]] void dieOf(int sig) noexcept {
+  removePendingTempFile();
   emergencyRestore();
   struct sigaction dfl {};
   dfl.sa_handler = SIG_DFL;
