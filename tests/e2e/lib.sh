@@ -70,3 +70,7 @@ eventually() {
 
 # row N: one row of the pane (1-based), trailing blanks kept as tmux gives them.
 row() { screen | sed -n "${1}p"; }
+
+# pane_pid NAME: the process NAME started by this script's pane (not another script's, which may
+# run at the same time).
+pane_pid() { pgrep -P "$(t display -p '#{pane_pid}')" -x "$1"; }

@@ -39,7 +39,7 @@ t send-keys F2
 wait_for "$(status B)"
 t send-keys "and B"
 wait_for "and B"
-kill -HUP "$(pgrep -n -x vidpad)"
+kill -HUP "$(pane_pid vidpad)"
 wait_for "EXIT="
 screen | grep -q "EXIT=129" || fail "not ended by the hang-up: $(screen | grep EXIT=)"
 screen | grep -qF "unsaved work kept in SCRNA.SAV SCRNB.SAV" || fail "no word of the files kept"
@@ -64,7 +64,7 @@ t send-keys x
 wait_for "$(status A)"
 t send-keys Right Down
 sleep 0.3
-kill -TERM "$(pgrep -n -x vidpad)"
+kill -TERM "$(pane_pid vidpad)"
 wait_for "EXIT="
 screen | grep -q "EXIT=143" || fail "not ended by SIGTERM: $(screen | grep EXIT=)"
 restored

@@ -17,7 +17,7 @@ given_back() {  # the modes VIDPAD sets are off while the shell has the pane
   m=$(modes)
   [[ "$m" == "0 1 1 0 0" ]] || fail "terminal modes left set (alt cursor wrap appcursor keypad): $m"
 }
-vidpad_pid() { pgrep -n -x vidpad; }
+vidpad_pid() { pane_pid vidpad; }
 state_of() { ps -o stat= -p "$1" | cut -c1; }
 is_stopped() { [[ "$(state_of "$1")" == T ]]; }
 
