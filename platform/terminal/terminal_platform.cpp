@@ -54,6 +54,7 @@ TerminalPlatform::TerminalPlatform(int inFd, int outFd, std::string programName,
       blinkEpoch_(now()) {
   const std::string early = session_.takeEarlyInput();
   if (!early.empty()) decoder_.feed(asBytes(early), now(), earlyKeys_);
+  keysSinceWait_ = earlyKeys_.size();
 }
 
 console::Micros TerminalPlatform::now() {
@@ -95,6 +96,7 @@ console::Micros TerminalPlatform::nextBlinkChange(console::Micros t) const {
 
 void TerminalPlatform::fetchKeys(std::vector<console::KeyEvent>& out, console::Micros waitUntil) {
   const std::size_t before = out.size();
+  if (waitUntil == console::kForever) keysSinceWait_ = 0;  // it has taken every key it was given
   if (!earlyKeys_.empty()) {
     out.insert(out.end(), earlyKeys_.begin(), earlyKeys_.end());
     earlyKeys_.clear();
@@ -123,7 +125,7 @@ void TerminalPlatform::fetchKeys(std::vector<console::KeyEvent>& out, console::M
       timeoutMs = static_cast<int>(std::min<console::Micros>(ms, INT_MAX));
     }
     // Suspended, the input is the shell's: only the self-pipe (a continue) is waited on.
-    const int inFd = session_.attached() ? inFd_ : -1;
+    const int inFd = session_.attached() && keysSinceWait_ < kKeysAhead ? inFd_ : -1;
     std::array<pollfd, 2> fds{{{inFd, POLLIN, 0}, {session_.resizeFd(), POLLIN, 0}}};
     if (::poll(fds.data(), fds.size(), timeoutMs) < 0 && errno != EINTR)
       throw std::system_error(errno, std::generic_category(), "waiting for terminal input");
@@ -142,7 +144,7 @@ void TerminalPlatform::serviceSession() {
 
 void TerminalPlatform::readAvailable(std::vector<console::KeyEvent>& out) {
   if (!session_.attached()) return;
-  for (int reads = 0; reads < kMaxReadsPerFetch; ++reads) {
+  for (int reads = 0; reads < kMaxReadsPerFetch && keysSinceWait_ < kKeysAhead; ++reads) {
     pollfd p{inFd_, POLLIN, 0};
     const int ready = ::poll(&p, 1, 0);
     if (ready < 0 && errno == EINTR) continue;
@@ -156,7 +158,9 @@ void TerminalPlatform::readAvailable(std::vector<console::KeyEvent>& out) {
     if (n <= 0) throw TerminalClosed();  // end of file, or EIO after a hang-up
     std::string bytes(buf.data(), static_cast<std::size_t>(n));
     session_.filterLateAnswers(bytes);
+    const std::size_t had = out.size();
     if (!bytes.empty()) decoder_.feed(asBytes(bytes), now(), out);
+    keysSinceWait_ += out.size() - had;
   }
 }
 

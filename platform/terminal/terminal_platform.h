@@ -38,6 +38,10 @@ class TerminalPlatform final : public console::Platform {
  public:
   // One blink phase: blinking glyphs are shown for one phase and hidden for the next.
   static constexpr console::Micros kBlinkPhase = 267'000;
+  // Input is read only as fast as the program takes it: once this many keys were handed over
+  // since the program last waited for a key (and so had none left), the rest stays with the
+  // kernel and the terminal until it waits again. One read may go past it by its 4096 bytes.
+  static constexpr std::size_t kKeysAhead = 4096;
 
   // Takes over the terminal on inFd/outFd until destroyed. Throws std::runtime_error when
   // either is not a terminal. programName is used in messages (the too-small notice). With
@@ -84,6 +88,7 @@ class TerminalPlatform final : public console::Platform {
   std::vector<console::KeyEvent> earlyKeys_;  // typed while the terminal was being probed
   static constexpr console::Micros kInputCheckInterval = 1'000;
   console::Micros lastInputCheck_ = 0;
+  std::size_t keysSinceWait_ = 0;  // see kKeysAhead
 
   // The last frame presented, kept to redraw it on a blink phase change or a resize.
   bool haveFrame_ = false;

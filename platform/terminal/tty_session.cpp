@@ -41,6 +41,8 @@ constexpr std::string_view kPushKeyboardProtocol = "\x1b[>25u";
 constexpr std::string_view kPopKeyboardProtocol = "\x1b[<u";
 // The protocol's flags query, then primary device attributes, which every terminal answers.
 constexpr std::string_view kProbe = "\x1b[?u\x1b[c";
+// The most input the probe takes while it waits for its answer.
+constexpr std::size_t kMaxEarlyInput = 4096;
 
 // What a signal handler, std::terminate or exit() needs to restore the terminal without the
 // undo stack: the undo steps' bytes in order, and the saved termios. Only changed while the
@@ -519,6 +521,8 @@ void TtySession::probeKeyboardProtocol(console::Micros timeout) {
     answers.keyboardFlags = answers.keyboardFlags || got.keyboardFlags;
     answers.deviceAttributes = answers.deviceAttributes || got.deviceAttributes;
     if (answers.deviceAttributes) break;
+    // A paste under way: the rest stays with the kernel, and a late answer is still filtered.
+    if (earlyInput_.size() >= kMaxEarlyInput) break;
   }
   keyboardProtocol_ = answers.keyboardFlags;
   if (!answers.deviceAttributes) {
