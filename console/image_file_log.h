@@ -25,9 +25,9 @@ class ImageFileLog {
   static constexpr int kPages = 4;
 
   struct Record {
-    std::string name;        // as the program named the file
-    bool saved = false;      // a save (else a load)
-    std::uint64_t digest = 0;  // of the page's rows 1 to 24 just after it
+    std::string name;            // as the program named the file
+    bool saved = false;          // a save (else a load)
+    std::uint64_t digest = 0;    // of the page's rows 1 to 24 just after it
     std::uint64_t sequence = 0;  // larger is later, over all pages
   };
 

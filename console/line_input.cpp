@@ -207,7 +207,9 @@ class LineEditor {
     con_.pokeText(offset, ch);
     con_.pokeText(offset + 1, con_.currentAttribute());
   }
-  void store(std::size_t index) { storeCell(index, static_cast<std::uint8_t>(shownAs(line_[index]))); }
+  void store(std::size_t index) {
+    storeCell(index, static_cast<std::uint8_t>(shownAs(line_[index])));
+  }
 
   // What a character of the line shows in its cell: the bell has no glyph of text output.
   static char shownAs(char ch) { return ch == static_cast<char>(code::Bell) ? ' ' : ch; }

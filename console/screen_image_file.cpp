@@ -23,8 +23,8 @@ constexpr std::size_t kMaxLength = 65536;
 void noteTouchedPages(TextConsole& console, const std::string& name, bool saved, int offset,
                       std::size_t length) {
   if (length == 0) return;
-  const long long last = std::min<long long>(offset + static_cast<long long>(length) - 1,
-                                             kTextMemoryBytes - 1);
+  const long long last =
+      std::min<long long>(offset + static_cast<long long>(length) - 1, kTextMemoryBytes - 1);
   for (int page = offset / kPageStride; page <= last / kPageStride; ++page)
     console.imageFiles().note(page, name, saved, pageImageDigest(console, page));
 }

@@ -249,8 +249,8 @@ TEST(LineInput, LineIsLimitedTo255Characters) {
 // A tab types its blanks one by one: each one past the limit is refused with its own sound.
 TEST(LineInput, EachRefusedTabBlankSounds) {
   struct Case {
-    int typed;         // characters before the tab, from column 1 of row 4 (a tab wants 7)
-    int fit;           // blanks that fit
+    int typed;  // characters before the tab, from column 1 of row 4 (a tab wants 7)
+    int fit;    // blanks that fit
     std::size_t refusals;
   };
   for (const Case& c : {Case{250, 5, 2}, Case{254, 1, 6}, Case{255, 0, 7}, Case{248, 7, 0}}) {
@@ -258,7 +258,8 @@ TEST(LineInput, EachRefusedTabBlankSounds) {
     const int back = c.typed - 240;  // to column 1 of row 4
     rig.keys(std::string(static_cast<std::size_t>(c.typed), 'x') + repeat("<Left>", back) +
              "<Ins><Tab><Enter>");
-    EXPECT_EQ(rig.input(), std::string(240, 'x') + std::string(static_cast<std::size_t>(c.fit), ' ') +
+    EXPECT_EQ(rig.input(), std::string(240, 'x') +
+                               std::string(static_cast<std::size_t>(c.fit), ' ') +
                                std::string(static_cast<std::size_t>(back), 'x'));
     const auto& tones = rig.platform.tones();
     ASSERT_EQ(tones.size(), 2 * c.refusals) << c.typed;
@@ -277,8 +278,8 @@ TEST(LineInput, CtrlGIsTypedIntoTheLine) {
   };
   const Case cases[] = {
       {"A\aB<Enter>", "A\aB", "A B"},
-      {"AB<Left>\a<Enter>", "A\a", "A"},                  // over a character
-      {"AB<Left><Ins>\a<Enter>", "A\aB", "A B"},          // inserted
+      {"AB<Left>\a<Enter>", "A\a", "A"},                      // over a character
+      {"AB<Left><Ins>\a<Enter>", "A\aB", "A B"},              // inserted
       {"A\aBC<Left><Left><Left><Del><Enter>", "ABC", "ABC"},  // and deleted
   };
   for (const Case& c : cases) {

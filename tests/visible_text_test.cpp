@@ -10,9 +10,15 @@ TEST(VisibleText, ControlAndHighBytesAreShownAsCodes) {
   };
   const Case cases[] = {
       {"BOX", "BOX"},
-      {"A\x01" "B", "A\\x01B"},
-      {"\x0F" "X", "\\x0FX"},
-      {"X\x9B" "2J", "X\\x9B2J"},  // would begin an escape sequence
+      {"A\x01"
+       "B",
+       "A\\x01B"},
+      {"\x0F"
+       "X",
+       "\\x0FX"},
+      {"X\x9B"
+       "2J",
+       "X\\x9B2J"},  // would begin an escape sequence
       {"\x1B[2J", "\\x1B[2J"},
       {"\x07\x7F\xFF", "\\x07\\x7F\\xFF"},
       {"A\\B", "A\\\\B"},

@@ -13,8 +13,8 @@ namespace {
 
 // The signals whose default action ends the process.
 constexpr std::array<int, 19> kEndingSignals{
-    SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGTRAP,   SIGABRT, SIGBUS,  SIGFPE, SIGUSR1, SIGSEGV,
-    SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGXCPU,   SIGXFSZ, SIGVTALRM, SIGPOLL, SIGSYS};
+    SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,  SIGUSR1, SIGSEGV,
+    SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPOLL, SIGSYS};
 
 std::array<char, PATH_MAX> g_path{};
 volatile sig_atomic_t g_pending = 0;

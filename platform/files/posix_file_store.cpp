@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,7 +11,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <optional>
-#include <signal.h>
 #include <random>
 #include <utility>
 
@@ -70,8 +70,8 @@ class EndingSignalsHeld {
 int writeAllAt(int fd, std::span<const std::uint8_t> bytes, off_t offset) {
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t put = ::pwrite(fd, bytes.data() + done, bytes.size() - done,
-                                 offset + static_cast<off_t>(done));
+    const ssize_t put =
+        ::pwrite(fd, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
     if (put < 0) {
       if (errno == EINTR) continue;
       return errno;
@@ -268,8 +268,8 @@ void PosixFileStore::rewriteInPlace(const std::string& name, const std::string& 
   std::vector<std::uint8_t> old(static_cast<std::size_t>(st.st_size));
   std::size_t have = 0;
   while (have < old.size()) {
-    const ssize_t got = ::pread(file.get(), old.data() + have, old.size() - have,
-                                static_cast<off_t>(have));
+    const ssize_t got =
+        ::pread(file.get(), old.data() + have, old.size() - have, static_cast<off_t>(have));
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) fail(errno);
     if (got == 0) break;

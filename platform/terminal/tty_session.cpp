@@ -119,11 +119,11 @@ void emergencyRestore() noexcept {
   ::_exit(128 + sig);
 }
 
-extern "C" void onEndingSignal(int sig) { dieOf(sig); }
+extern "C" void ttyOnEndingSignal(int sig) { dieOf(sig); }
 
-extern "C" void onCrashSignal(int sig) { dieOf(sig); }
+extern "C" void ttyOnCrashSignal(int sig) { dieOf(sig); }
 
-extern "C" void onHangUpSignal(int sig) {
+extern "C" void ttyOnHangUpSignal(int sig) {
   // A second request, or a session that does not end in order: end now.
   if (!g_orderlyHangUp || g_hangUp) dieOf(sig);
   g_hangUp = sig;
@@ -151,7 +151,7 @@ void suspendNow() noexcept {
   ::sigaction(SIGTSTP, &g_stopAction, nullptr);
 }
 
-extern "C" void onStop(int) {
+extern "C" void ttyOnStop(int) {
   const int savedErrno = errno;
   if (g_writing) {
     g_stopDeferred = 1;
@@ -161,14 +161,14 @@ extern "C" void onStop(int) {
   errno = savedErrno;
 }
 
-extern "C" void onContinue(int) {
+extern "C" void ttyOnContinue(int) {
   const int savedErrno = errno;
   g_continued = 1;
   wake();
   errno = savedErrno;
 }
 
-extern "C" void onResize(int) {
+extern "C" void ttyOnResize(int) {
   const int savedErrno = errno;
   g_resized = 1;
   wake();
@@ -181,7 +181,7 @@ void onTerminate() {
   std::abort();
 }
 
-extern "C" void onExit() { emergencyRestore(); }
+extern "C" void ttyOnExit() { emergencyRestore(); }
 
 template <std::size_t N>
 void addAll(sigset_t& set, const std::array<int, N>& signals) {
@@ -389,17 +389,18 @@ void TtySession::installSignalHandlers() {
   alt.ss_size = g_crashStack.size();
   saved->haveAltStack = ::sigaltstack(&alt, &saved->altStack) == 0;
 
-  for (int sig : kEndingSignals) install(sig, onEndingSignal, SA_RESTART);
-  for (int sig : kCrashSignals) install(sig, onCrashSignal, static_cast<int>(SA_ONSTACK | SA_RESETHAND));
-  for (int sig : kHangUpSignals) install(sig, onHangUpSignal, SA_RESTART);
-  install(SIGTSTP, onStop, SA_RESTART);
-  install(SIGCONT, onContinue, SA_RESTART);
-  install(SIGWINCH, onResize, SA_RESTART);
+  for (int sig : kEndingSignals) install(sig, ttyOnEndingSignal, SA_RESTART);
+  for (int sig : kCrashSignals)
+    install(sig, ttyOnCrashSignal, static_cast<int>(SA_ONSTACK | SA_RESETHAND));
+  for (int sig : kHangUpSignals) install(sig, ttyOnHangUpSignal, SA_RESTART);
+  install(SIGTSTP, ttyOnStop, SA_RESTART);
+  install(SIGCONT, ttyOnContinue, SA_RESTART);
+  install(SIGWINCH, ttyOnResize, SA_RESTART);
 
   g_previousTerminate = std::set_terminate(onTerminate);
   static bool exitHookInstalled = false;
   if (!exitHookInstalled) {
-    std::atexit(onExit);
+    std::atexit(ttyOnExit);
     exitHookInstalled = true;
   }
 
