@@ -81,6 +81,25 @@ t send-keys 'echo "EXIT=$?"' Enter
 wait_for "EXIT="
 screen | grep -q "EXIT=0" || fail "VIDPAD did not end normally after suspends: $(screen | grep EXIT=)"
 given_back
+[[ ! -e "$E2E_WORK/SCRNA.SAV" ]] || fail "F10 kept work it was told to throw away"
+
+# SIGTERM to the suspended job (the shell continues it in the background): the work is kept,
+# nothing is drawn, the shell keeps the terminal.
+t send-keys clear Enter
+wait_for '$'
+t send-keys "$vidpad" Enter
+wait_for "PRESS ANY KEY TO CONTINUE..."
+t send-keys x
+wait_for "$status"
+t send-keys kept
+wait_for kept
+kill -TSTP "$(vidpad_pid)"
+wait_for "Stopped"
+t send-keys "kill %1" Enter
+wait_for "unsaved work kept in SCRNA.SAV"
+given_back
+screen | grep -qF "CURRENT SCREEN" && fail "VIDPAD drew over the shell on its way out"
+[[ -s "$E2E_WORK/SCRNA.SAV" ]] || fail "no SCRNA.SAV"
 t kill-server 2>/dev/null || true
 
 # --- each signal that ends VIDPAD leaves the terminal restored, and VIDPAD dies of it.
