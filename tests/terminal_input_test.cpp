@@ -26,16 +26,18 @@ TEST(TerminalInput, AFloodIsReadOnlyAsFastAsKeysAreTaken) {
     }
   });
   constexpr std::size_t kPaste = 256 * 1024;
-  std::thread paste([&] {
-    const std::string chunk(4096, 'a');
-    for (std::size_t sent = 0; sent < kPaste;) {
-      const ssize_t n = ::write(master, chunk.data(), std::min(chunk.size(), kPaste - sent));
-      if (n <= 0) return;
-      sent += static_cast<std::size_t>(n);
-    }
-  });
+  std::thread paste;
   {
     platform::TerminalPlatform terminal(slave, slave, "TEST");
+    // Pasted once the line discipline is raw: in canonical mode a line this long is cut.
+    paste = std::thread([&] {
+      const std::string chunk(4096, 'a');
+      for (std::size_t sent = 0; sent < kPaste;) {
+        const ssize_t n = ::write(master, chunk.data(), std::min(chunk.size(), kPaste - sent));
+        if (n <= 0) return;
+        sent += static_cast<std::size_t>(n);
+      }
+    });
     std::vector<console::KeyEvent> keys;
     // A busy program looks for keys at every step and never waits: it is given a bounded
     // number however much is pasted.
