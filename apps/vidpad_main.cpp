@@ -1,7 +1,9 @@
 // VIDPAD, working in the current folder: on the terminal it runs in, or with --window in a window
-// of its own that is the PC display.
+// of its own that is the PC display, or from a key script with --play. When the terminal goes
+// away (a hang-up, SIGTERM, the window closed), the slots that changed are kept in recovery files.
 #include <SDL.h>
 
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -15,6 +17,7 @@
 #include "console/program_end.h"
 #include "console/text_console.h"
 #include "designer/designer.h"
+#include "designer/recovery.h"
 #include "platform/script/play_runner.h"
 #include "platform/terminal/terminal_platform.h"
 #include "platform/window/sdl_tones.h"
@@ -53,23 +56,31 @@ std::optional<Options> parseOptions(int argc, char** argv) {
   return options;
 }
 
-int runDesigner(console::Platform& platform) {
+struct Outcome {
+  int exitCode = 0;
+  int endSignal = 0;              // SIGHUP or SIGTERM that ended the program, to die of
+  std::vector<std::string> kept;  // recovery files written on the way out
+};
+
+Outcome runDesigner(console::Platform& platform) {
   console::KeySource keys(platform);
   console::TextConsole con(platform, keys);
   designer::Designer d(con);
   try {
     designer::runDesigner(d);
   } catch (const console::ProgramEnd& end) {
-    return end.exitCode;
+    return {end.exitCode, 0, {}};
+  } catch (const platform::TerminalClosed& closed) {
+    return {1, closed.signal(), designer::writeRecoveryFiles(d)};
   }
 }
 
-int runInWindow() {
+Outcome runInWindow() {
   platform::WindowPlatform window;
   return runDesigner(window);
 }
 
-int runOnTerminal(bool sound) {
+Outcome runOnTerminal(bool sound) {
   // The sound device is opened before the terminal is taken, so that whatever the sound system
   // prints lands on the ordinary screen; SDL leaves the signals to the terminal session.
   std::unique_ptr<platform::SdlTones> tones;
@@ -81,6 +92,8 @@ int runOnTerminal(bool sound) {
                    SDL_GetError());
   }
   platform::TerminalPlatform terminal;
+  // A hang-up or SIGTERM arrives as TerminalClosed at the next fetch, so the work can be kept.
+  terminal.endInOrderOnHangUp();
   if (tones && tones->available()) terminal.setToneOutput(tones.get());
   return runDesigner(terminal);
 }
@@ -102,15 +115,25 @@ int main(int argc, char** argv) {
     return 0;
   }
   // The terminal is restored when its platform goes out of scope, before any message.
-  int status = 1;
+  Outcome outcome{1, 0, {}};
   try {
-    status = options->window ? runInWindow() : runOnTerminal(options->sound);
+    outcome = options->window ? runInWindow() : runOnTerminal(options->sound);
   } catch (const platform::TerminalClosed&) {
-    status = 1;
+    outcome = {1, 0, {}};
   } catch (const std::exception& e) {
     std::fprintf(stderr, "vidpad: %s\n", e.what());
-    status = 1;
+    outcome = {1, 0, {}};
   }
   SDL_Quit();
-  return status;
+  if (!outcome.kept.empty()) {
+    std::string names;
+    for (const std::string& name : outcome.kept) names += " " + name;
+    std::fprintf(stderr, "vidpad: unsaved work kept in%s\n", names.c_str());
+  }
+  if (outcome.endSignal != 0) {
+    // End as the signal would have ended us, now that the work is kept.
+    std::signal(outcome.endSignal, SIG_DFL);
+    std::raise(outcome.endSignal);
+  }
+  return outcome.exitCode;
 }

@@ -11,7 +11,7 @@ struct ErrorRow {
   std::string_view message;
 };
 
-constexpr std::array<ErrorRow, 10> kErrors{{
+constexpr std::array<ErrorRow, 11> kErrors{{
     {ErrorCode::IllegalFunctionCall, "Illegal function call"},
     {ErrorCode::FileNotFound, "File not found"},
     {ErrorCode::BadFileMode, "Bad file mode"},
@@ -22,6 +22,7 @@ constexpr std::array<ErrorRow, 10> kErrors{{
     {ErrorCode::DiskWriteProtect, "Disk Write Protect"},
     {ErrorCode::DiskNotReady, "Disk not Ready"},
     {ErrorCode::DiskMediaError, "Disk Media Error"},
+    {ErrorCode::PathFileAccess, "Path/File access error"},
 }};
 
 }  // namespace

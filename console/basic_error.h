@@ -18,6 +18,7 @@ enum class ErrorCode : int {
   DiskWriteProtect = 70,
   DiskNotReady = 71,
   DiskMediaError = 72,
+  PathFileAccess = 75,
 };
 
 // The message that a program without an error handler ends with ("File not found").

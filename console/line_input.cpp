@@ -143,10 +143,9 @@ class LineEditor {
         errorSound();
         return;
       case code::Tab: {
-        // Each blank is typed on its own; the first one refused ends the tab.
+        // Each blank is typed on its own, and each one refused sounds the error.
         const int blanks = 8 - cellOf(pos_).col % 8;
-        for (int i = 0; i < blanks && type(' '); ++i) {
-        }
+        for (int i = 0; i < blanks; ++i) type(' ');
         return;
       }
       default:
@@ -156,16 +155,14 @@ class LineEditor {
 
   // Types one character at the cursor; false when the line is full and it was refused.
   bool type(std::uint8_t c) {
-    if (c == code::Bell) {
-      // Text output only sounds it: it has no cell, so it cannot be part of the line either.
-      con_.beep();
-      return true;
-    }
     const bool lengthens = insert_ || pos_ == line_.size();
     if (lengthens && line_.size() >= kMaxInputLine) {
       errorSound();
       return false;
     }
+    // Its text output sounds the bell and writes nothing; in the line it is a character like any
+    // other, and its cell shows a blank.
+    if (c == code::Bell) con_.printText("\a");
     const auto ch = static_cast<char>(c);
     if (pos_ == line_.size()) {
       append(ch);
@@ -188,7 +185,8 @@ class LineEditor {
   void append(char ch) {
     const Cell end = cellOf(line_.size());
     con_.placeCursor(end.row, end.col);
-    con_.printText(std::string_view(&ch, 1));
+    const char shown = shownAs(ch);
+    con_.printText(std::string_view(&shown, 1));
     line_.push_back(ch);
     if (end.col < kCols) return;
     if (end.row < 24) {
@@ -209,7 +207,12 @@ class LineEditor {
     con_.pokeText(offset, ch);
     con_.pokeText(offset + 1, con_.currentAttribute());
   }
-  void store(std::size_t index) { storeCell(index, static_cast<std::uint8_t>(line_[index])); }
+  void store(std::size_t index) {
+    storeCell(index, static_cast<std::uint8_t>(shownAs(line_[index])));
+  }
+
+  // What a character of the line shows in its cell: the bell has no glyph of text output.
+  static char shownAs(char ch) { return ch == static_cast<char>(code::Bell) ? ' ' : ch; }
 
   // Removes the character at index, closing the gap; the old last cell is blanked.
   void deleteAt(std::size_t index) {

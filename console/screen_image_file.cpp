@@ -1,5 +1,7 @@
 #include "console/screen_image_file.h"
 
+#include <algorithm>
+
 #include "console/key_source.h"
 #include "console/text_console.h"
 
@@ -17,7 +19,22 @@ int wordAt(std::span<const std::uint8_t> file, std::size_t at) {
 
 constexpr std::size_t kMaxLength = 65536;
 
+// Notes, for every page that memory[offset, offset + length) reaches, what it holds now.
+void noteTouchedPages(TextConsole& console, const std::string& name, bool saved, int offset,
+                      std::size_t length) {
+  if (length == 0) return;
+  const long long last =
+      std::min<long long>(offset + static_cast<long long>(length) - 1, kTextMemoryBytes - 1);
+  for (int page = offset / kPageStride; page <= last / kPageStride; ++page)
+    console.imageFiles().note(page, name, saved, pageImageDigest(console, page));
+}
+
 }  // namespace
+
+std::uint64_t pageImageDigest(const TextConsole& console, int page) {
+  return imageDigest(std::span<const std::uint8_t>(console.textMemory())
+                         .subspan(static_cast<std::size_t>(page * kPageStride), kImageBytes));
+}
 
 std::vector<std::uint8_t> encodeImage(std::span<const std::uint8_t> memory, int offset,
                                       int length) {
@@ -51,6 +68,7 @@ void saveImage(TextConsole& console, const std::string& name, int offset, int le
   console.keys().serviceTraps();
   auto bytes = encodeImage(console.textMemory(), offset, length);
   console.platform().files().replaceFile(name, bytes);
+  noteTouchedPages(console, name, true, offset, static_cast<std::size_t>(length));
 }
 
 void loadImage(TextConsole& console, const std::string& name, int offset) {
@@ -61,6 +79,7 @@ void loadImage(TextConsole& console, const std::string& name, int offset) {
   int at = offset;
   for (std::uint8_t byte : image.bytes) console.storeByte(at++, byte);
   if (image.error) throw BasicError(*image.error);
+  noteTouchedPages(console, name, false, offset, image.bytes.size());
 }
 
 }  // namespace console

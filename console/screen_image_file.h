@@ -32,7 +32,11 @@ struct DecodedImage {
 // are never looked at. A length word of 0 means 65536 bytes.
 DecodedImage decodeImage(std::span<const std::uint8_t> file);
 
-// Writes rows of text memory from offset on to the named file, replacing it.
+// The digest of a page's rows 1 to 24 (the 3840 bytes from the page's start) as they are now.
+std::uint64_t pageImageDigest(const TextConsole& console, int page);
+
+// Writes rows of text memory from offset on to the named file, replacing it. Loads and saves
+// that succeed are noted in the console's imageFiles() for every page they touched.
 void saveImage(TextConsole& console, const std::string& name, int offset, int length);
 // Stores the named file's image bytes in text memory from offset on. Bytes that would fall past
 // the end of text memory are read but not stored. On error 62 the bytes before stay stored.

@@ -239,7 +239,8 @@ void TextConsole::beep() { playTone(800, 4); }
 
 void TextConsole::playTone(double frequencyHz, double ticks) {
   step();
-  if (!(frequencyHz >= 37 && frequencyHz < 32768 && ticks >= 0 && ticks < 65536))
+  // Any pitch from 37 Hz up is accepted; the platform's sound plays what it can of it.
+  if (!(frequencyHz >= 37 && std::isfinite(frequencyHz) && ticks >= 0 && ticks < 65536))
     throw BasicError(ErrorCode::IllegalFunctionCall);
   toneRequest(frequencyHz, ticks);
 }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string_view>
 
+#include "console/image_file_log.h"
 #include "console/platform.h"
 
 namespace console {
@@ -74,6 +75,9 @@ class TextConsole {
 
   Platform& platform() { return platform_; }
   KeySource& keys() { return keys_; }
+  // What each page last loaded or saved (kept by the image file operations).
+  ImageFileLog& imageFiles() { return imageFiles_; }
+  const ImageFileLog& imageFiles() const { return imageFiles_; }
 
  private:
   void step();  // the check point every operation begins with
@@ -106,6 +110,7 @@ class TextConsole {
   Micros firstChange_ = 0;   // when it first saw it
   Micros toneEnd_ = 0;
   int row25Overflows_ = 0;
+  ImageFileLog imageFiles_;
 };
 
 }  // namespace console

@@ -5,6 +5,8 @@
 
 #include "designer/designer.h"
 #include "designer/layout.h"
+#include "designer/menus/menu_frame.h"
+#include "designer/recovery.h"
 
 namespace designer {
 namespace {
@@ -89,6 +91,16 @@ void showTitleScreen(Designer& d) {
     con.placeCursor(t.row, t.col);
     con.setColours(t.fg, t.bg);
     con.printText(t.text);
+  }
+  // Work kept at a hang-up: said on the first notice line, in its place and colours.
+  const std::string notice = recoveryNotice(recoveryFilesPresent(con.platform().files()));
+  if (!notice.empty()) {
+    const TitleText& line = kTitleTexts[1];
+    static_assert(kTitleTexts[1].row == kRecoveryNoticeRow &&
+                  kTitleTexts[1].col == kRecoveryNoticeCol);
+    con.placeCursor(line.row, line.col);
+    con.setColours(line.fg, line.bg);
+    con.printText(padded(notice, static_cast<int>(line.text.size())));
   }
   // Text output never writes (25,80); give it the prompt's colour by hand.
   con.pokeText(kStatusEndAttr, con.peekText(kStatusBeforeEndAttr));

@@ -32,7 +32,8 @@ const std::string kBarAttrs = "140x2 14x22 140x2 14x24 140x2 14x18 143x3 15x6";
 std::shared_ptr<std::vector<std::string>> logFileOpens(DesignerRig& rig) {
   auto log = std::make_shared<std::vector<std::string>>();
   rig.platform.fileStore().faultHook = [&rig, log](FileStep step, const std::string& name) {
-    if (step == FileStep::Open)
+    // The title screen looks for recovery files: not the file work under test.
+    if (step == FileStep::Open && !name.ends_with(".SAV"))
       log->push_back(name + ": " + rig.rowText(rig.con.visiblePage(), 25));
     return 0;
   };

@@ -50,7 +50,8 @@ struct HelpRig {
                     markedScreenFile(std::string("HELP ") + n, "", 0x1E));
     rig.startEditing();
     rig.platform.fileStore().faultHook = [this](FileStep step, const std::string& name) {
-      if (step == FileStep::Open && name != missing)
+      // The title screen looks for recovery files: not the file work under test.
+      if (step == FileStep::Open && name != missing && !name.ends_with(".SAV"))
         log.push_back(name + ": " + rig.rowText(0, 25));
       return 0;
     };

@@ -111,7 +111,7 @@ TEST(LineInput, EditingKeys) {
       {"A<C-PgDn>B<Enter>",
        "A\x01"
        "B"},
-      {"A\aB<Enter>", "AB"},  // the bell sounds but is no character of the line
+      {"A\aB<Enter>", "A\aB"},  // Ctrl+G is typed like any other code
   };
   for (const auto& c : cases) {
     LineRig rig;
@@ -237,15 +237,58 @@ TEST(LineInput, LineIsLimitedTo255Characters) {
       {full + "y<Enter>", full, true},
       {full + "<Left><Ins>y<Enter>", full, true},
       {full + "<Left>y<Enter>", std::string(254, 'x') + "y", false},  // overwriting is no longer
-      // From column 1 of row 4 a tab wants 7 blanks; 5 fit, the 6th is refused.
-      {std::string(250, 'x') + repeat("<Left>", 10) + "<Ins><Tab><Enter>",
-       std::string(240, 'x') + "     " + std::string(10, 'x'), true},
   };
   for (const auto& c : cases) {
     LineRig rig;
     rig.keys(c.script);
     EXPECT_EQ(rig.input(), c.result) << c.result.size();
     EXPECT_EQ(rig.errorSounds(), c.refused) << c.result.size();
+  }
+}
+
+// A tab types its blanks one by one: each one past the limit is refused with its own sound.
+TEST(LineInput, EachRefusedTabBlankSounds) {
+  struct Case {
+    int typed;  // characters before the tab, from column 1 of row 4 (a tab wants 7)
+    int fit;    // blanks that fit
+    std::size_t refusals;
+  };
+  for (const Case& c : {Case{250, 5, 2}, Case{254, 1, 6}, Case{255, 0, 7}, Case{248, 7, 0}}) {
+    LineRig rig;
+    const int back = c.typed - 240;  // to column 1 of row 4
+    rig.keys(std::string(static_cast<std::size_t>(c.typed), 'x') + repeat("<Left>", back) +
+             "<Ins><Tab><Enter>");
+    EXPECT_EQ(rig.input(), std::string(240, 'x') +
+                               std::string(static_cast<std::size_t>(c.fit), ' ') +
+                               std::string(static_cast<std::size_t>(back), 'x'));
+    const auto& tones = rig.platform.tones();
+    ASSERT_EQ(tones.size(), 2 * c.refusals) << c.typed;
+    for (std::size_t i = 0; i < tones.size(); ++i)
+      EXPECT_EQ(tones[i].frequencyHz, i % 2 ? 500 : 1000) << i;
+  }
+}
+
+// Ctrl+G is a character of the line: its text output sounds the bell (800 Hz), its cell shows
+// a blank, and editing moves it like any other.
+TEST(LineInput, CtrlGIsTypedIntoTheLine) {
+  struct Case {
+    const char* script;
+    std::string result;
+    std::string shown;  // row 1
+  };
+  const Case cases[] = {
+      {"A\aB<Enter>", "A\aB", "A B"},
+      {"AB<Left>\a<Enter>", "A\a", "A"},                      // over a character
+      {"AB<Left><Ins>\a<Enter>", "A\aB", "A B"},              // inserted
+      {"A\aBC<Left><Left><Left><Del><Enter>", "ABC", "ABC"},  // and deleted
+  };
+  for (const Case& c : cases) {
+    LineRig rig;
+    rig.keys(c.script);
+    EXPECT_EQ(rig.input(), c.result) << c.script;
+    EXPECT_EQ(rig.rowText(0, 1), c.shown) << c.script;
+    ASSERT_EQ(rig.platform.tones().size(), 1u) << c.script;
+    EXPECT_EQ(rig.platform.tones()[0].frequencyHz, 800);
   }
 }
 

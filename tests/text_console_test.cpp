@@ -173,6 +173,22 @@ TEST_F(TextConsoleTest, BadArgumentsRaiseError5AndChangeNothing) {
   EXPECT_EQ(rig.con.outputCol(), 4);
 }
 
+// Pitches above what the speaker plays are accepted; the platform's sound clamps them.
+TEST_F(TextConsoleTest, HighPitchesAreAccepted) {
+  for (double hz : {32767.0, 32768.0, 40000.0, 1e9}) rig.con.playTone(hz, 1);
+  ASSERT_EQ(rig.platform.tones().size(), 4u);
+  EXPECT_EQ(rig.platform.tones()[3].frequencyHz, 1e9);
+  for (double bad :
+       {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}) {
+    try {
+      rig.con.playTone(bad, 1);
+      ADD_FAILURE() << bad;
+    } catch (const BasicError& e) {
+      EXPECT_EQ(e.code(), ErrorCode::IllegalFunctionCall);
+    }
+  }
+}
+
 TEST_F(TextConsoleTest, PagesAreIndependent) {
   rig.con.selectPages(2, 1);
   rig.con.printText("hi");

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,9 +10,11 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <random>
 #include <utility>
 
+#include "platform/files/pending_temp_file.h"
 #include "platform/files/short_name.h"
 
 namespace platform {
@@ -42,6 +45,41 @@ constexpr std::array<ErrnoRow, 19> kErrnoTable{{
 }};
 
 [[noreturn]] void fail(int err) { throw BasicError(fileErrorFromErrno(err)); }
+[[noreturn]] void failLoad(int err) { throw BasicError(loadErrorFromErrno(err)); }
+
+// The signals that end a program politely, held back while a file is rewritten in place, so that
+// it is never left half old, half new.
+class EndingSignalsHeld {
+ public:
+  EndingSignalsHeld() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM, SIGTSTP})
+      sigaddset(&set, sig);
+    ::sigprocmask(SIG_BLOCK, &set, &old_);
+  }
+  ~EndingSignalsHeld() { ::sigprocmask(SIG_SETMASK, &old_, nullptr); }
+  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+ private:
+  sigset_t old_{};
+};
+
+// Writes all of bytes at offset; the errno of a failure, or 0.
+int writeAllAt(int fd, std::span<const std::uint8_t> bytes, off_t offset) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t put =
+        ::pwrite(fd, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    done += static_cast<std::size_t>(put);
+  }
+  return 0;
+}
 
 // Closes a descriptor on every path out.
 class Fd {
@@ -75,6 +113,20 @@ console::ErrorCode fileErrorFromErrno(int err) {
   for (const auto& row : kErrnoTable)
     if (row.err == err) return row.code;
   return ErrorCode::DiskMediaError;
+}
+
+console::ErrorCode loadErrorFromErrno(int err) {
+  return err == EACCES || err == EPERM ? ErrorCode::PathFileAccess : fileErrorFromErrno(err);
+}
+
+bool mayWrite(const std::string& path, unsigned mode) {
+  if (::geteuid() == 0) return (mode & 0222) != 0;
+  return ::access(path.c_str(), W_OK) == 0 || errno != EACCES;
+}
+
+bool mayRead(const std::string& path, unsigned mode) {
+  if (::geteuid() == 0) return (mode & 0444) != 0;
+  return ::access(path.c_str(), R_OK) == 0 || errno != EACCES;
 }
 
 PosixFileStore::PosixFileStore(std::string directory) : directory_(std::move(directory)) {}
@@ -114,11 +166,12 @@ std::vector<std::uint8_t> PosixFileStore::readFile(const std::string& name, std:
   std::string resolved = resolveForRead(name);
   if (resolved.empty()) fail(ENOENT);
   Fd fd(::open(resolved.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (fd.get() < 0) fail(errno);
+  if (fd.get() < 0) failLoad(errno);
   struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) fail(errno);
+  if (::fstat(fd.get(), &st) != 0) failLoad(errno);
   if (S_ISDIR(st.st_mode)) fail(EISDIR);
   if (!S_ISREG(st.st_mode)) throw BasicError(ErrorCode::BadFileName);  // a device or a pipe
+  if (!mayRead(resolved, st.st_mode)) failLoad(EACCES);
   std::vector<std::uint8_t> bytes;
   std::array<std::uint8_t, 8192> chunk{};
   while (bytes.size() < maxBytes) {
@@ -127,7 +180,7 @@ std::vector<std::uint8_t> PosixFileStore::readFile(const std::string& name, std:
     ssize_t got = ::read(fd.get(), chunk.data(), want);
     if (got < 0) {
       if (errno == EINTR) continue;
-      fail(errno);
+      failLoad(errno);
     }
     if (got == 0) break;
     bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + got);
@@ -139,21 +192,35 @@ void PosixFileStore::replaceFile(const std::string& name, std::span<const std::u
   requireShortName(baseOf(name));
   const std::string target = path(name);
   struct stat st {};
-  if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+  const bool exists = ::stat(target.c_str(), &st) == 0;
+  if (exists && !S_ISREG(st.st_mode)) {
     // A folder or a device stands where the file should be.
     fail(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
   }
+  // A file the user made read-only is kept as it is: the rename below would replace it anyway.
+  if (exists && !mayWrite(target, st.st_mode)) fail(EACCES);
+  // Where the folder takes no new file, a file that may be written is rewritten where it is.
+  auto folderRefuses = [&](int err) {
+    if (!(exists && (err == EACCES || err == EPERM))) fail(err);
+    rewriteInPlace(name, target, bytes);
+  };
   // Write beside the old file and rename over it, so that a failure leaves the old file whole.
   static std::minstd_rand rng(static_cast<unsigned>(::getpid()));
   std::string temp;
+  std::optional<PendingTempFile> pending;
   int fd = -1;
   for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
     char suffix[16];
     std::snprintf(suffix, sizeof suffix, ".%06x.tmp", static_cast<unsigned>(rng() & 0xFFFFFF));
     temp = dirOf(target) + "/." + baseOf(target) + suffix;
-    if (int err = injected(FileStep::Open, name)) fail(err);
+    if (int err = injected(FileStep::Open, name)) return folderRefuses(err);
+    pending.emplace(temp);  // before it exists, so that no signal finds it unnamed
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) fail(errno);
+    if (fd < 0) {
+      const int err = errno;
+      pending.reset();
+      if (err != EEXIST) return folderRefuses(err);
+    }
   }
   if (fd < 0) fail(EEXIST);
   Fd file(fd);
@@ -175,7 +242,7 @@ void PosixFileStore::replaceFile(const std::string& name, std::span<const std::u
   if (int err = injected(FileStep::Sync, name)) abandon(err);
   if (::fsync(file.get()) != 0 && errno != EINVAL) abandon(errno);
   // Keep the permissions of the file being replaced.
-  if (::stat(target.c_str(), &st) == 0) ::fchmod(file.get(), st.st_mode & 07777);
+  if (exists) ::fchmod(file.get(), st.st_mode & 07777);
   if (::close(file.release()) != 0) {
     int err = errno;
     ::unlink(temp.c_str());
@@ -187,6 +254,40 @@ void PosixFileStore::replaceFile(const std::string& name, std::span<const std::u
     ::unlink(temp.c_str());
     fail(err);
   }
+}
+
+void PosixFileStore::rewriteInPlace(const std::string& name, const std::string& target,
+                                    std::span<const std::uint8_t> bytes) {
+  EndingSignalsHeld held;
+  Fd file(::open(target.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK));
+  if (file.get() < 0) fail(errno);
+  struct stat st {};
+  if (::fstat(file.get(), &st) != 0) fail(errno);
+  if (!S_ISREG(st.st_mode)) fail(EINVAL);
+  // The old bytes, to put back if the new ones cannot all be written.
+  std::vector<std::uint8_t> old(static_cast<std::size_t>(st.st_size));
+  std::size_t have = 0;
+  while (have < old.size()) {
+    const ssize_t got =
+        ::pread(file.get(), old.data() + have, old.size() - have, static_cast<off_t>(have));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) fail(errno);
+    if (got == 0) break;
+    have += static_cast<std::size_t>(got);
+  }
+  old.resize(have);
+  auto putBack = [&](int err) {
+    writeAllAt(file.get(), old, 0);
+    ::ftruncate(file.get(), static_cast<off_t>(old.size()));
+    ::fsync(file.get());
+    fail(err);
+  };
+  int err = injected(FileStep::Write, name);
+  if (err == 0) err = writeAllAt(file.get(), bytes, 0);
+  if (err == 0 && ::ftruncate(file.get(), static_cast<off_t>(bytes.size())) != 0) err = errno;
+  if (err == 0) err = injected(FileStep::Sync, name);
+  if (err == 0 && ::fsync(file.get()) != 0 && errno != EINVAL) err = errno;
+  if (err != 0) putBack(err);
 }
 
 }  // namespace platform

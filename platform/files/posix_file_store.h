@@ -1,5 +1,9 @@
 // The file store on a POSIX file system: names are looked up in one directory, a replaced file is
 // written beside the old one and renamed over it, and the system's errors become file errors.
+// The user's own permissions stand: a file without write permission is refused (70), not
+// replaced; one without read permission is refused on load (75). Where the folder takes no new
+// file but the file itself may be written, it is rewritten in place, and a failure puts its old
+// bytes back. A temporary file does not outlive a signal that ends the program.
 #pragma once
 
 #include <functional>
@@ -31,11 +35,21 @@ class PosixFileStore : public console::FileStore {
 
  private:
   std::string path(const std::string& name) const;
+  void rewriteInPlace(const std::string& name, const std::string& target,
+                      std::span<const std::uint8_t> bytes);
   int injected(FileStep step, const std::string& name) const;
   std::string directory_;
 };
 
-// The one table from the system's errno values to the numbered file errors.
+// The one table from the system's errno values to the numbered file errors. A load refused for
+// lack of permission is 75 (Path/File access error); elsewhere that is 70 (Disk Write Protect).
 console::ErrorCode fileErrorFromErrno(int err);
+console::ErrorCode loadErrorFromErrno(int err);
+
+// Whether the permission bits let this process write (read) the file. The superuser passes
+// every check of the system, so for it a file is read-only (unreadable) when no one may write
+// (read) it: the mode bits say what the user wants kept.
+bool mayWrite(const std::string& path, unsigned mode);
+bool mayRead(const std::string& path, unsigned mode);
 
 }  // namespace platform

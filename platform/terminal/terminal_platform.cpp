@@ -62,6 +62,7 @@ TerminalPlatform::TerminalPlatform(int inFd, int outFd, std::string programName,
   if (!palette.set.empty()) session_.addMode(palette.set, palette.undo);
   const std::string early = session_.takeEarlyInput();
   if (!early.empty()) decoder_.feed(asBytes(early), now(), earlyKeys_);
+  keysSinceWait_ = earlyKeys_.size();
 }
 
 console::Micros TerminalPlatform::now() {
@@ -105,6 +106,7 @@ console::Micros TerminalPlatform::nextBlinkChange(console::Micros t) const {
 
 void TerminalPlatform::fetchKeys(std::vector<console::KeyEvent>& out, console::Micros waitUntil) {
   const std::size_t before = out.size();
+  if (waitUntil == console::kForever) keysSinceWait_ = 0;  // it has taken every key it was given
   if (!earlyKeys_.empty()) {
     out.insert(out.end(), earlyKeys_.begin(), earlyKeys_.end());
     earlyKeys_.clear();
@@ -113,6 +115,7 @@ void TerminalPlatform::fetchKeys(std::vector<console::KeyEvent>& out, console::M
   const console::Micros start = now();
   if (waitUntil <= start && start - lastInputCheck_ < kInputCheckInterval) return;
   for (;;) {
+    serviceSession();
     if (takeResize()) show();
     if (haveFrame_ && blinking_ && blinkOn(now()) != shownBlinkOn_) show();
 
@@ -124,6 +127,7 @@ void TerminalPlatform::fetchKeys(std::vector<console::KeyEvent>& out, console::M
     if (waitUntil > t) {
       console::Micros deadline = std::min(waitUntil, decoder_.pendingDeadline());
       if (haveFrame_ && blinking_) deadline = std::min(deadline, nextBlinkChange(t));
+      if (!session_.attached()) deadline = std::min(deadline, t + TtySession::kDetachedCheck);
       timeoutMs = -1;
       if (deadline != console::kForever) {
         const console::Micros ms = (std::max<console::Micros>(deadline - t, 0) + 999) / 1000;
@@ -139,8 +143,10 @@ void TerminalPlatform::fetchKeys(std::vector<console::KeyEvent>& out, console::M
 
 bool TerminalPlatform::waitForInput(int timeoutMs) {
   // The resize pipe wakes the wait; takeResize reads it only when this poll found it readable
-  // (or a resize was signalled).
-  std::array<pollfd, 2> fds{{{inFd_, POLLIN, 0}, {session_.resizeFd(), POLLIN, 0}}};
+  // (or a resize was signalled). Suspended, the input is the shell's, and past kKeysAhead keys
+  // it stays with the kernel: then only the pipe (a continue, a resize) is waited on.
+  const int inFd = session_.attached() && keysSinceWait_ < kKeysAhead ? inFd_ : -1;
+  std::array<pollfd, 2> fds{{{inFd, POLLIN, 0}, {session_.resizeFd(), POLLIN, 0}}};
   const int ready = ::poll(fds.data(), fds.size(), timeoutMs);
   if (ready < 0 && errno == EINTR) return false;
   if (ready < 0)
@@ -151,8 +157,19 @@ bool TerminalPlatform::waitForInput(int timeoutMs) {
   return (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
 }
 
+void TerminalPlatform::serviceSession() {
+  if (const int sig = hangUpSignal()) throw TerminalClosed(sig);
+  if ((session_.takeContinued() || !session_.attached()) && session_.resume()) {
+    // Back in the foreground: the screen may show anything, so all of it is drawn again.
+    size_ = session_.size();
+    writer_.forget();
+    show();
+  }
+}
+
 void TerminalPlatform::readAvailable(std::vector<console::KeyEvent>& out) {
-  for (int reads = 0; reads < kMaxReadsPerFetch; ++reads) {
+  if (!session_.attached()) return;
+  for (int reads = 0; reads < kMaxReadsPerFetch && keysSinceWait_ < kKeysAhead; ++reads) {
     std::array<char, 4096> buf;
     const ssize_t n = ::read(inFd_, buf.data(), buf.size());
     if (n < 0 && errno == EINTR) continue;
@@ -160,7 +177,9 @@ void TerminalPlatform::readAvailable(std::vector<console::KeyEvent>& out) {
     if (n <= 0) throw TerminalClosed();  // end of file, or EIO after a hang-up
     std::string bytes(buf.data(), static_cast<std::size_t>(n));
     session_.filterLateAnswers(bytes);
+    const std::size_t had = out.size();
     if (!bytes.empty()) decoder_.feed(asBytes(bytes), now(), out);
+    keysSinceWait_ += out.size() - had;
     // A short read took all that was waiting; after a full one, more may wait (a paste).
     if (static_cast<std::size_t>(n) < buf.size() || !waitForInput(0)) return;
   }

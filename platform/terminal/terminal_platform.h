@@ -21,10 +21,17 @@
 
 namespace platform {
 
-// The terminal's input has ended (end of file or hang-up): the program can only stop.
+// The terminal's input has ended (end of file or hang-up), or an orderly session was asked to
+// end by SIGHUP or SIGTERM (signal() says which): the program can only stop.
 class TerminalClosed : public std::runtime_error {
  public:
-  TerminalClosed() : std::runtime_error("the terminal has closed") {}
+  explicit TerminalClosed(int signal = 0)
+      : std::runtime_error(signal ? "ended by a signal" : "the terminal has closed"),
+        signal_(signal) {}
+  int signal() const { return signal_; }
+
+ private:
+  int signal_;
 };
 
 // Somewhere tones can really sound (a sound device), used instead of the bell when given.
@@ -40,6 +47,10 @@ class TerminalPlatform final : public console::Platform {
  public:
   // One blink phase: blinking glyphs are shown for one phase and hidden for the next.
   static constexpr console::Micros kBlinkPhase = 267'000;
+  // Input is read only as fast as the program takes it: once this many keys were handed over
+  // since the program last waited for a key (and so had none left), the rest stays with the
+  // kernel and the terminal until it waits again. One read may go past it by its 4096 bytes.
+  static constexpr std::size_t kKeysAhead = 4096;
 
   // Takes over the terminal on inFd/outFd until destroyed. Throws std::runtime_error when
   // either is not a terminal. programName is used in messages (the too-small notice). With
@@ -62,6 +73,10 @@ class TerminalPlatform final : public console::Platform {
   // Tones go to output instead of the bell from now on (nullptr: the bell again).
   void setToneOutput(ToneOutput* output) { toneOutput_ = output; }
 
+  // From now on SIGHUP and SIGTERM end the program in order: the next fetch throws
+  // TerminalClosed with the signal, so that the program can keep its work before it ends.
+  void endInOrderOnHangUp() { session_.endInOrderOnHangUp(); }
+
  private:
   void show();
   bool takeResize();
@@ -72,6 +87,8 @@ class TerminalPlatform final : public console::Platform {
   // Reads once what the poll found, and again only after a read that filled its buffer.
   void readAvailable(std::vector<console::KeyEvent>& out);
   void send(std::string_view bytes);
+  // Acts on what the session's signals asked for: an orderly end, or a continue after suspend.
+  void serviceSession();
 
   int inFd_;
   int outFd_;
@@ -87,6 +104,7 @@ class TerminalPlatform final : public console::Platform {
   console::Micros lastInputCheck_ = 0;
   ToneOutput* toneOutput_ = nullptr;
   bool wakePipeReadable_ = false;  // the last poll found the resize pipe readable
+  std::size_t keysSinceWait_ = 0;  // see kKeysAhead
 
   // The last frame presented, kept to redraw it on a blink phase change or a resize.
   bool haveFrame_ = false;

@@ -17,13 +17,25 @@
 #include <memory>
 #include <stdexcept>
 #include <utility>
+#include <vector>
+
+#include "platform/files/pending_temp_file.h"
 
 #include "platform/terminal/terminal_caps.h"
 
 namespace platform {
 namespace {
 
-constexpr std::array<int, 3> kRestoreSignals{SIGINT, SIGTERM, SIGHUP};
+// Signals that end a process by default and arrive from outside: restore, then die of them.
+constexpr std::array<int, 10> kEndingSignals{SIGINT,  SIGQUIT, SIGUSR1,   SIGUSR2, SIGPIPE,
+                                             SIGALRM, SIGXCPU, SIGVTALRM, SIGXFSZ, SIGPOLL};
+// Faults of the program itself: restored at once, on a stack of their own (a stack overflow
+// leaves none), then the default action.
+constexpr std::array<int, 6> kCrashSignals{SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS};
+// The terminal going away, or a polite request to end: orderly when the session asks for it.
+constexpr std::array<int, 2> kHangUpSignals{SIGHUP, SIGTERM};
+// Every signal whose handler changes the terminal; blocked while the restore data changes.
+constexpr std::array<int, 3> kOtherHandled{SIGTSTP, SIGCONT, SIGWINCH};
 
 // Kitty's keyboard protocol, flags 1 (disambiguate) + 8 (every key as an escape code) + 16
 // (associated text): only with 8 do keypad keys keep their own codes while Num Lock is on.
@@ -33,10 +45,12 @@ constexpr std::string_view kPopKeyboardProtocol = "\x1b[<u";
 // terminal answers.
 constexpr std::string_view kProbeFirst = "\x1b[?u";
 constexpr std::string_view kProbeLast = "\x1b[c";
+// The most input the probe takes while it waits for its answer.
+constexpr std::size_t kMaxEarlyInput = 4096;
 
 // What a signal handler, std::terminate or exit() needs to restore the terminal without the
 // undo stack: the undo steps' bytes in order, and the saved termios. Only changed while the
-// restoring signals are blocked.
+// handled signals are blocked.
 struct EmergencyRestore {
   volatile sig_atomic_t armed = 0;
   int inFd = -1;
@@ -48,10 +62,29 @@ struct EmergencyRestore {
 };
 EmergencyRestore g_emergency;
 volatile sig_atomic_t g_resized = 0;
+volatile sig_atomic_t g_continued = 0;
 volatile sig_atomic_t g_wakeWrite = -1;
+// The terminal was given back by a suspend and not yet taken again.
+volatile sig_atomic_t g_detached = 0;
+// writeAll is under way: a suspend waits for it (g_stopDeferred) so that no escape sequence is
+// cut in two and nothing of a frame is written after the shell has the terminal again.
+volatile sig_atomic_t g_writing = 0;
+volatile sig_atomic_t g_stopDeferred = 0;
+volatile sig_atomic_t g_orderlyHangUp = 0;
+volatile sig_atomic_t g_hangUp = 0;
 bool g_sessionActive = false;
 std::terminate_handler g_previousTerminate = nullptr;
 termios g_savedTermios{};
+termios g_rawTermios{};
+struct sigaction g_stopAction {};
+alignas(16) std::array<char, 64 * 1024> g_crashStack{};
+
+void wake() noexcept {
+  if (g_wakeWrite >= 0) {
+    const char byte = 0;
+    [[maybe_unused]] const ssize_t n = ::write(g_wakeWrite, &byte, 1);
+  }
+}
 
 // Async-signal-safe: write() and tcsetattr() only.
 void emergencyRestore() noexcept {
@@ -72,25 +105,77 @@ void emergencyRestore() noexcept {
   if (g_emergency.haveTermios) ::tcsetattr(g_emergency.inFd, TCSANOW, &g_emergency.saved);
 }
 
-extern "C" void onRestoreSignal(int sig) {
-  const int savedErrno = errno;
+// Restores the terminal and dies of sig with its default action.
+[[noreturn]] void dieOf(int sig) noexcept {
+  removePendingTempFile();
   emergencyRestore();
   struct sigaction dfl {};
   dfl.sa_handler = SIG_DFL;
   sigemptyset(&dfl.sa_mask);
   ::sigaction(sig, &dfl, nullptr);
-  // Still blocked inside the handler: delivered with the default action as the handler returns.
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, sig);
+  ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
   ::raise(sig);
+  // A signal whose default action is to be ignored cannot get here; one blocked by the system
+  // (a fault while handling a fault) ends the process this way.
+  ::_exit(128 + sig);
+}
+
+extern "C" void ttyOnEndingSignal(int sig) { dieOf(sig); }
+
+extern "C" void ttyOnCrashSignal(int sig) { dieOf(sig); }
+
+extern "C" void ttyOnHangUpSignal(int sig) {
+  // A second request, or a session that does not end in order: end now.
+  if (!g_orderlyHangUp || g_hangUp) dieOf(sig);
+  g_hangUp = sig;
+  const int savedErrno = errno;
+  wake();
   errno = savedErrno;
 }
 
-extern "C" void onResize(int) {
+// Gives the terminal back and stops; returns once continued.
+void suspendNow() noexcept {
+  if (!g_detached) {
+    emergencyRestore();
+    g_detached = 1;
+  }
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  ::sigaction(SIGTSTP, &dfl, nullptr);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, SIGTSTP);
+  ::raise(SIGTSTP);
+  ::sigprocmask(SIG_UNBLOCK, &only, nullptr);  // the pending stop takes effect here
+  ::sigprocmask(SIG_BLOCK, &only, nullptr);
+  ::sigaction(SIGTSTP, &g_stopAction, nullptr);
+}
+
+extern "C" void ttyOnStop(int) {
+  const int savedErrno = errno;
+  if (g_writing) {
+    g_stopDeferred = 1;
+  } else {
+    suspendNow();
+  }
+  errno = savedErrno;
+}
+
+extern "C" void ttyOnContinue(int) {
+  const int savedErrno = errno;
+  g_continued = 1;
+  wake();
+  errno = savedErrno;
+}
+
+extern "C" void ttyOnResize(int) {
   const int savedErrno = errno;
   g_resized = 1;
-  if (g_wakeWrite >= 0) {
-    const char byte = 0;
-    [[maybe_unused]] const ssize_t n = ::write(g_wakeWrite, &byte, 1);
-  }
+  wake();
   errno = savedErrno;
 }
 
@@ -100,15 +185,27 @@ void onTerminate() {
   std::abort();
 }
 
-extern "C" void onExit() { emergencyRestore(); }
+extern "C" void ttyOnExit() { emergencyRestore(); }
 
-// Blocks the restoring signals for the life of the object.
+template <std::size_t N>
+void addAll(sigset_t& set, const std::array<int, N>& signals) {
+  for (int sig : signals) sigaddset(&set, sig);
+}
+
+sigset_t handledSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  addAll(set, kEndingSignals);
+  addAll(set, kHangUpSignals);
+  addAll(set, kOtherHandled);
+  return set;
+}
+
+// Blocks the handled signals (but not the crash signals) for the life of the object.
 class SignalBlock {
  public:
   SignalBlock() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int sig : kRestoreSignals) sigaddset(&set, sig);
+    const sigset_t set = handledSignals();
     ::sigprocmask(SIG_BLOCK, &set, &old_);
   }
   ~SignalBlock() { ::sigprocmask(SIG_SETMASK, &old_, nullptr); }
@@ -130,22 +227,38 @@ bool isParameterByte(char c) { return (c >= '0' && c <= '9') || c == ';' || c ==
 }  // namespace
 
 bool writeAll(int fd, std::string_view bytes) {
-  std::size_t done = 0;
+  g_writing = 1;
+  bool ok = true;
+  std::size_t done = g_detached ? bytes.size() : 0;  // suspended: the shell has the terminal
   while (done < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n > 0) {
       done += static_cast<std::size_t>(n);
     } else if (n < 0 && errno == EINTR) {
-      continue;
+      if (g_hangUp) {
+        ok = false;
+        break;
+      }
     } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       pollfd p{fd, POLLOUT, 0};
-      if (::poll(&p, 1, -1) < 0 && errno != EINTR) return false;
+      if (::poll(&p, 1, -1) < 0 && (errno != EINTR || g_hangUp)) {
+        ok = false;
+        break;
+      }
     } else {
-      return false;
+      ok = false;
+      break;
     }
   }
-  return true;
+  g_writing = 0;
+  if (g_stopDeferred) {
+    g_stopDeferred = 0;
+    ::raise(SIGTSTP);
+  }
+  return ok;
 }
+
+int hangUpSignal() { return g_hangUp; }
 
 ProbeAnswers stripProbeAnswers(std::string& bytes, std::string& held, bool holdPrefixes) {
   std::string in = std::move(held);
@@ -214,19 +327,26 @@ TtySession::TtySession(int inFd, int outFd, Options options) : inFd_(inFd), outF
     if (::tcgetattr(inFd_, &g_savedTermios) != 0)
       throw std::runtime_error(std::string("cannot read the terminal's settings: ") +
                                std::strerror(errno));
-    termios raw = g_savedTermios;
-    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
-    raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL);
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    if (::tcsetattr(inFd_, TCSANOW, &raw) != 0)
+    g_rawTermios = g_savedTermios;
+    g_rawTermios.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+    g_rawTermios.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL);
+    g_rawTermios.c_cc[VMIN] = 1;
+    g_rawTermios.c_cc[VTIME] = 0;
+    if (::tcsetattr(inFd_, TCSANOW, &g_rawTermios) != 0)
       throw std::runtime_error(std::string("cannot set the terminal to raw mode: ") +
                                std::strerror(errno));
-    push({{}, [fd = inFd_] { ::tcsetattr(fd, TCSANOW, &g_savedTermios); }, true});
+    push({{},
+          {},
+          [fd = inFd_] {
+            // Suspended in the background, the terminal is the shell's (and a write to its
+            // settings would stop us).
+            if (!g_detached) ::tcsetattr(fd, TCSANOW, &g_savedTermios);
+          },
+          true});
 
     auto mode = [this](std::string_view enter, std::string undo) {
       writeAll(outFd_, enter);
-      push({std::move(undo), {}, false});
+      push({std::string(enter), std::move(undo), {}, false});
     };
     if (options.alternateScreen)
       mode("\x1b[?1049h", "\x1b[?1049l");
@@ -261,36 +381,57 @@ void TtySession::installSignalHandlers() {
   wakeWrite_ = fds[1];
   g_wakeWrite = wakeWrite_;
   g_resized = 0;
+  g_continued = 0;
+  g_detached = 0;
+  g_hangUp = 0;
+  g_orderlyHangUp = 0;
 
   struct Saved {
-    std::array<struct sigaction, kRestoreSignals.size()> restoring{};
-    struct sigaction resize {};
+    std::vector<std::pair<int, struct sigaction>> actions;
+    stack_t altStack{};
+    bool haveAltStack = false;
   };
   auto saved = std::make_shared<Saved>();
-  struct sigaction sa {};
-  sigemptyset(&sa.sa_mask);
-  for (int sig : kRestoreSignals) sigaddset(&sa.sa_mask, sig);
-  sa.sa_flags = SA_RESTART;
-  sa.sa_handler = onRestoreSignal;
-  for (std::size_t n = 0; n < kRestoreSignals.size(); ++n)
-    ::sigaction(kRestoreSignals[n], &sa, &saved->restoring[n]);
-  sa.sa_handler = onResize;
-  ::sigaction(SIGWINCH, &sa, &saved->resize);
+  auto install = [&](int sig, void (*handler)(int), int flags) {
+    struct sigaction sa {};
+    sa.sa_mask = handledSignals();
+    sa.sa_flags = flags;
+    sa.sa_handler = handler;
+    struct sigaction old {};
+    ::sigaction(sig, &sa, &old);
+    saved->actions.emplace_back(sig, old);
+    if (sig == SIGTSTP) g_stopAction = sa;
+  };
+  // A handler's own stack for the crash signals: a stack overflow has no room left for one.
+  stack_t alt{};
+  alt.ss_sp = g_crashStack.data();
+  alt.ss_size = g_crashStack.size();
+  saved->haveAltStack = ::sigaltstack(&alt, &saved->altStack) == 0;
+
+  for (int sig : kEndingSignals) install(sig, ttyOnEndingSignal, SA_RESTART);
+  for (int sig : kCrashSignals)
+    install(sig, ttyOnCrashSignal, static_cast<int>(SA_ONSTACK | SA_RESETHAND));
+  for (int sig : kHangUpSignals) install(sig, ttyOnHangUpSignal, SA_RESTART);
+  install(SIGTSTP, ttyOnStop, SA_RESTART);
+  install(SIGCONT, ttyOnContinue, SA_RESTART);
+  install(SIGWINCH, ttyOnResize, SA_RESTART);
 
   g_previousTerminate = std::set_terminate(onTerminate);
   static bool exitHookInstalled = false;
   if (!exitHookInstalled) {
-    std::atexit(onExit);
+    std::atexit(ttyOnExit);
     exitHookInstalled = true;
   }
 
   push({{},
+        {},
         [this, saved] {
-          for (std::size_t n = 0; n < kRestoreSignals.size(); ++n)
-            ::sigaction(kRestoreSignals[n], &saved->restoring[n], nullptr);
-          ::sigaction(SIGWINCH, &saved->resize, nullptr);
+          for (const auto& [sig, old] : saved->actions) ::sigaction(sig, &old, nullptr);
+          if (saved->haveAltStack) ::sigaltstack(&saved->altStack, nullptr);
           std::set_terminate(g_previousTerminate);
           g_wakeWrite = -1;
+          g_detached = 0;
+          g_orderlyHangUp = 0;
           ::close(wakeRead_);
           ::close(wakeWrite_);
           wakeRead_ = wakeWrite_ = -1;
@@ -318,7 +459,8 @@ void TtySession::publishEmergencyRestore() {
     g_emergency.haveTermios = g_emergency.haveTermios || it->termios;
   }
   g_emergency.length = length;
-  g_emergency.armed = undo_.empty() ? 0 : 1;
+  // Suspended, the terminal is already given back.
+  g_emergency.armed = undo_.empty() || g_detached ? 0 : 1;
 }
 
 void TtySession::restore() {
@@ -339,7 +481,47 @@ void TtySession::restore() {
 
 void TtySession::addMode(std::string_view enter, std::string undo) {
   writeAll(outFd_, enter);
-  push({std::move(undo), {}, false});
+  push({std::string(enter), std::move(undo), {}, false});
+}
+
+bool TtySession::takeContinued() {
+  if (!g_continued) return false;
+  g_continued = 0;
+  return true;
+}
+
+void TtySession::endInOrderOnHangUp() { g_orderlyHangUp = 1; }
+
+bool TtySession::attached() const { return !g_detached; }
+
+bool TtySession::resume() {
+  if (undo_.empty()) return false;
+  auto foreground = [this] { return ::tcgetpgrp(inFd_) == ::getpgrp(); };
+  if (!foreground()) {
+    // In the background the shell has the terminal. (Stopped by a signal other than ours, the
+    // terminal may still be in our modes; from the background they cannot be changed anyway.)
+    {
+      SignalBlock block;
+      g_detached = 1;
+      g_emergency.armed = 0;
+    }
+    // Stop as a read of the terminal would, so that the shell's fg continues us; a shell's fg
+    // of a job that runs sends no SIGCONT. If the stop is ignored, the owner asks again later.
+    ::raise(SIGTTIN);
+    if (!foreground()) return false;
+  }
+  // Stopped by our suspend the terminal was restored; stopped by SIGSTOP it was not, but the
+  // shell may have reset it meanwhile. Either way every step is made again.
+  {
+    SignalBlock block;
+    g_detached = 0;
+  }
+  ::tcsetattr(inFd_, TCSANOW, &g_rawTermios);
+  std::string enter;
+  for (const UndoStep& step : undo_) enter += step.enter;
+  writeAll(outFd_, enter);
+  publishEmergencyRestore();
+  return true;
 }
 
 void TtySession::probeKeyboardProtocol(console::Micros timeout, const std::string& queries) {
@@ -365,6 +547,8 @@ void TtySession::probeKeyboardProtocol(console::Micros timeout, const std::strin
     answers.keyboardFlags = answers.keyboardFlags || got.keyboardFlags;
     answers.deviceAttributes = answers.deviceAttributes || got.deviceAttributes;
     if (answers.deviceAttributes) break;
+    // A paste under way: the rest stays with the kernel, and a late answer is still filtered.
+    if (earlyInput_.size() >= kMaxEarlyInput) break;
   }
   keyboardProtocol_ = answers.keyboardFlags;
   if (!answers.deviceAttributes) {

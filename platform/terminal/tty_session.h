@@ -1,9 +1,18 @@
 // The terminal as this program holds it while it runs: raw input, the alternate screen, autowrap
 // off, application keypad and cursor modes, and the keyboard protocol of terminals that offer one.
-// Every change is pushed as an undo step, and the steps are undone in reverse order on every way
-// out: destruction (normal end or an exception), exit(), std::terminate, and SIGINT, SIGTERM or
-// SIGHUP, whose handler restores the terminal with async-signal-safe calls and then dies of the
-// signal as it would have. SIGWINCH is noted through a self-pipe that a poll can wait on.
+// Every change is pushed as a step that knows how to make it and how to undo it, and the steps are
+// undone in reverse order on every way out: destruction (normal end or an exception), exit(),
+// std::terminate, and every signal that ends a process by default (SIGINT, SIGQUIT, SIGUSR1,
+// SIGUSR2, SIGPIPE, SIGALRM, ... and the crash signals SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT),
+// whose handler writes a precomputed restore string with async-signal-safe calls and then dies
+// of the signal as it would have.
+//
+// Suspending (SIGTSTP) restores the terminal, then stops. On SIGCONT the owner calls resume():
+// in the foreground the steps are made again (the owner then redraws everything); in the
+// background the terminal is left to the shell and nothing is written until a later SIGCONT
+// finds the program in the foreground. SIGHUP and SIGTERM either end the process like the others,
+// or, with orderly hang-up, only set a flag (hangUpSignal) so that the program can end in order.
+// SIGWINCH and SIGCONT are noted through a self-pipe that a poll can wait on.
 //
 // One session at a time per process.
 #pragma once
@@ -57,9 +66,27 @@ class TtySession {
   bool takeResized(bool pipeReadable = false);
   TerminalSize size() const;
 
+  // From now on SIGHUP and SIGTERM set hangUpSignal() rather than end the process; a second one
+  // still ends it.
+  void endInOrderOnHangUp();
+
+  // Whether the program was continued (SIGCONT) since the last call.
+  bool takeContinued();
+  // After a continue, and from time to time while suspended: takes the terminal again when the
+  // program is in the foreground and says whether it did (everything must then be redrawn). In
+  // the background the terminal stays the shell's and the program stops (SIGTTIN) until the
+  // shell brings it to the foreground.
+  bool resume();
+  // How often a suspended session's owner should call resume() in case the stop is ignored.
+  static constexpr console::Micros kDetachedCheck = 250'000;
+  // Whether the terminal is ours to draw on: false between a suspend and the resume() that
+  // takes it again. Writes through writeAll are dropped meanwhile.
+  bool attached() const;
+
  private:
   struct UndoStep {
-    std::string output;            // bytes that undo a mode
+    std::string enter;             // bytes that set a mode (made again on resume)
+    std::string output;            // bytes that undo it
     std::function<void()> action;  // anything else
     bool termios = false;          // the step that leaves raw mode
   };
@@ -81,9 +108,14 @@ class TtySession {
   std::vector<UndoStep> undo_;
 };
 
-// Writes all of bytes, through partial writes, EINTR and a non-blocking descriptor. False when
-// the descriptor fails (the terminal has gone).
+// Writes all of bytes to the terminal, through partial writes, EINTR and a non-blocking
+// descriptor. False when the descriptor fails (the terminal has gone) or when a hang-up is
+// pending and the write cannot go on. A suspend that arrives meanwhile waits until the bytes are
+// written; while the session is suspended nothing is written (and true is returned).
 bool writeAll(int fd, std::string_view bytes);
+
+// The signal (SIGHUP or SIGTERM) that asked an orderly session to end; 0 when none did.
+int hangUpSignal();
 
 // Removes complete "CSI ? ... u" and "CSI ? ... c" answers (keyboard protocol flags, device
 // attributes) and the answer strings to the colour queries (matchAnswerString) from held +

@@ -70,3 +70,17 @@ eventually() {
 
 # row N: one row of the pane (1-based), trailing blanks kept as tmux gives them.
 row() { screen | sed -n "${1}p"; }
+
+# pane_pid NAME: the process NAME started by this script's pane (not another script's, which may
+# run at the same time).
+pane_pid() { pgrep -P "$(t display -p '#{pane_pid}')" -x "$1"; }
+
+# answer_slot_prompts: in a folder without slot files, start-up asks about each of the four in
+# turn; F1 at each goes on to editing slot A.
+answer_slot_prompts() {
+  local letter
+  for letter in A B C D; do
+    wait_for "SCRN$letter.BLD NOT FOUND ON DEFAULT DRIVE"
+    t send-keys F1
+  done
+}

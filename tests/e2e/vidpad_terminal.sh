@@ -83,8 +83,7 @@ row5_typed() { [[ "$(row 5)" == "z"* ]]; }
 eventually 10 row5_typed || fail "typing after F6: $(row 5)"
 
 # --- idle: no CPU while waiting for keys.
-pid=$(pgrep -n -f "^$vidpad\$" || true)
-[[ -n "$pid" ]] || pid=$(pgrep -n vidpad)
+pid=$(pane_pid vidpad)
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 before=$(ticks "$pid")
 sleep 10
@@ -128,8 +127,7 @@ t send-keys x
 wait_for "$status"
 
 # --- signals restore the terminal.
-pid=$(pgrep -n vidpad)
-kill -TERM "$pid"
+kill -TERM "$(pane_pid vidpad)"
 wait_for "EXIT="
 restored
 echo "PASS"

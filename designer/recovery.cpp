@@ -1,0 +1,145 @@
+#include "designer/recovery.h"
+
+#include <algorithm>
+
+#include "console/basic_error.h"
+#include "console/colours.h"
+#include "console/screen_image_file.h"
+#include "designer/designer.h"
+
+namespace designer {
+namespace {
+
+constexpr std::string_view kNotesFile = "SCRNOTES.BLD";
+// Where the notes pad keeps the drawing it covers, and where the help viewer keeps the page it
+// covers with its help pages.
+constexpr std::string_view kNotesCovers = "SCRNTMP1.BLD";
+constexpr std::string_view kHelpCovers = "SCRNTMP2.BLD";
+constexpr std::array<std::string_view, 3> kHelpPages{"SCRNHLP1.BLD", "SCRNHLP2.BLD",
+                                                     "SCRNHLP3.BLD"};
+constexpr std::array<std::string_view, 4> kSlotFiles{"SCRNA.BLD", "SCRNB.BLD", "SCRNC.BLD",
+                                                     "SCRND.BLD"};
+constexpr std::size_t kNotesRecovery = 4;
+
+bool isHelpPage(std::string_view name) {
+  return std::find(kHelpPages.begin(), kHelpPages.end(), name) != kHelpPages.end();
+}
+
+// A page as start-up's clear leaves it: blanks in bright white on black.
+std::uint64_t startupPageDigest() {
+  std::array<std::uint8_t, console::kImageBytes> page{};
+  for (std::size_t i = 0; i < page.size(); i += 2) {
+    page[i] = ' ';
+    page[i + 1] = static_cast<std::uint8_t>(
+        console::attributeFor(console::colour::BrightWhite, console::colour::Black));
+  }
+  return console::imageDigest(page);
+}
+
+}  // namespace
+
+std::vector<RecoveryWrite> planRecovery(const RecoveryState& state) {
+  std::vector<RecoveryWrite> slots;
+  std::vector<RecoveryWrite> notes;
+  for (int page = 0; page < 4; ++page) {
+    const auto slot = static_cast<std::size_t>(page);
+    const std::uint64_t now = state.pageDigests[slot];
+    // What the page's owner (the slot, or the notes pad) last had on disk.
+    auto lastOnDisk = [&](std::string_view file, std::uint64_t otherwise) {
+      const auto* r = state.log.of(page, file);
+      return r ? r->digest : otherwise;
+    };
+    const std::uint64_t slotOnDisk = lastOnDisk(kSlotFiles[slot], state.blankDigest);
+
+    // The owner's own content: on the page, or under a help page it shows unchanged.
+    RecoveryWrite content{{}, page, {}, now};
+    const auto* latest = state.log.latest(page);
+    if (latest && !latest->saved && isHelpPage(latest->name) && latest->digest == now) {
+      const auto* covered = state.log.of(page, kHelpCovers);
+      if (!covered) continue;  // nothing of the owner's is known to be anywhere else
+      content = {{}, page, kHelpCovers, covered->digest};
+    }
+
+    if (page == state.notesPage) {
+      const auto* notesLoaded = state.log.of(page, kNotesFile);
+      if (!notesLoaded || content.digest != notesLoaded->digest) {
+        content.name = kRecoveryFiles[kNotesRecovery];
+        notes.push_back(content);
+      }
+      // The drawing under the pad waits in its temporary file.
+      const auto* covered = state.log.of(page, kNotesCovers);
+      if (covered && covered->saved && covered->digest != slotOnDisk)
+        slots.push_back({kRecoveryFiles[slot], page, kNotesCovers, covered->digest});
+    } else if (content.digest != slotOnDisk) {
+      content.name = kRecoveryFiles[slot];
+      slots.push_back(content);
+    }
+  }
+  slots.insert(slots.end(), notes.begin(), notes.end());
+  return slots;
+}
+
+std::vector<std::string> writeRecoveryFiles(Designer& d) {
+  std::vector<std::string> written;
+  // Before editing begins (the title screen, the start-up loads) nothing is the user's yet.
+  if (!d.keys.trap(1).handler) return written;
+  console::TextConsole& con = d.con;
+  try {
+    RecoveryState state{con.imageFiles(), {}, d.s.notesPageOffset, startupPageDigest()};
+    if (state.notesPage >= 0) state.notesPage /= console::kPageStride;
+    for (int page = 0; page < 4; ++page)
+      state.pageDigests[static_cast<std::size_t>(page)] = console::pageImageDigest(con, page);
+    console::FileStore& files = con.platform().files();
+    for (const RecoveryWrite& w : planRecovery(state)) {
+      const int offset = w.page * console::kPageStride;
+      // The bytes go through a copy of text memory, so that the file says the page it is from.
+      std::array<std::uint8_t, console::kTextMemoryBytes> memory = con.textMemory();
+      try {
+        if (!w.fromFile.empty()) {
+          const auto file = files.readFile(std::string(w.fromFile),
+                                           console::kImageHeaderBytes + console::kImageBytes);
+          const console::DecodedImage image = console::decodeImage(file);
+          if (image.bytes.size() < static_cast<std::size_t>(console::kImageBytes)) continue;
+          const auto bytes = image.bytes.first(console::kImageBytes);
+          // Changed on disk since we wrote it: it is not the drawing we know of.
+          if (console::imageDigest(bytes) != w.digest) continue;
+          std::copy(bytes.begin(), bytes.end(), memory.begin() + offset);
+        }
+        files.replaceFile(std::string(w.name),
+                          console::encodeImage(memory, offset, console::kImageBytes));
+        written.emplace_back(w.name);
+      } catch (const console::BasicError&) {
+        // This one is lost to a file error; the others may still be written.
+      }
+    }
+  } catch (const std::exception&) {
+  }
+  return written;
+}
+
+std::vector<std::string_view> recoveryFilesPresent(console::FileStore& files) {
+  std::vector<std::string_view> present;
+  for (std::string_view name : kRecoveryFiles) {
+    try {
+      files.readFile(std::string(name), 1);
+      present.push_back(name);
+    } catch (const console::BasicError&) {
+    }
+  }
+  return present;
+}
+
+constexpr std::string_view kNoticeLead = "HANG-UP RECOVERY:";
+constexpr std::string_view kNoticeHint = " (SEE README)";
+// Every name at once fits the row.
+static_assert(kNoticeLead.size() + 4 * 10 + 13 <= kRecoveryNoticeWidth);
+
+std::string recoveryNotice(std::span<const std::string_view> present) {
+  if (present.empty()) return {};
+  std::string line(kNoticeLead);
+  for (std::string_view name : present) (line += ' ') += name;
+  if (line.size() + kNoticeHint.size() <= kRecoveryNoticeWidth) line += kNoticeHint;
+  return line;
+}
+
+}  // namespace designer

@@ -1,0 +1,65 @@
+// Keeping the work when the terminal goes away (a hang-up, or SIGTERM): every slot whose drawing
+// changed since it was last loaded from or saved to its own file is written, in the screen image
+// format, beside that file as SCRNA.SAV ... SCRND.SAV, and an open notes pad that changed as
+// SCRNOTES.SAV. A drawing that waits in a temporary file (under the notes pad, or under a help
+// page) is taken from there. Nothing is written for what did not change, nor before editing has
+// begun. The title screen of the next start names the files that are there.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/image_file_log.h"
+#include "console/platform.h"
+
+namespace designer {
+
+struct Designer;
+
+// Slot files' recovery files by slot, then the notes pad's.
+constexpr std::array<std::string_view, 5> kRecoveryFiles{"SCRNA.SAV", "SCRNB.SAV", "SCRNC.SAV",
+                                                         "SCRND.SAV", "SCRNOTES.SAV"};
+
+// One recovery file to write: rows 1 to 24 of a page, either as the page holds them now or as
+// the temporary file fromFile holds them (whose image must digest to digest).
+struct RecoveryWrite {
+  std::string_view name;
+  int page = 0;
+  std::string_view fromFile;  // empty: the page itself
+  std::uint64_t digest = 0;
+  friend bool operator==(const RecoveryWrite&, const RecoveryWrite&) = default;
+};
+
+// What the pages hold and what they last loaded or saved, and which page holds the notes pad
+// (-1: closed). blankDigest is a page as start-up leaves it, which a slot whose file never
+// loaded is compared with.
+struct RecoveryState {
+  const console::ImageFileLog& log;
+  std::array<std::uint64_t, 4> pageDigests;
+  int notesPage = -1;
+  std::uint64_t blankDigest = 0;
+};
+
+// Which recovery files to write, in the order of kRecoveryFiles.
+std::vector<RecoveryWrite> planRecovery(const RecoveryState& state);
+
+// Writes the recovery files the designer's pages call for, each replacing an older one whole.
+// Returns the names written; one that cannot be written is left out (the others still are).
+// Never throws: it runs on the way out.
+std::vector<std::string> writeRecoveryFiles(Designer& d);
+
+// The recovery files present in the store's folder.
+std::vector<std::string_view> recoveryFilesPresent(console::FileStore& files);
+
+// The title screen's line about them, on row 22 from column 7 and never past column 79: ""
+// when there are none.
+constexpr int kRecoveryNoticeRow = 22;
+constexpr int kRecoveryNoticeCol = 7;
+constexpr std::size_t kRecoveryNoticeWidth = 79 - kRecoveryNoticeCol + 1;
+std::string recoveryNotice(std::span<const std::string_view> present);
+
+}  // namespace designer

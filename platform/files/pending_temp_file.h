@@ -1,0 +1,23 @@
+// A temporary file being written, kept where a signal handler can reach its name, so that a
+// program ended by a signal during the write leaves no temporary file behind. While one is
+// pending, the signals that end a process and are left at their default action get a handler
+// that removes it and then dies of the signal; a program with handlers of its own for them (the
+// terminal session) calls removePendingTempFile() from those.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+class PendingTempFile {
+ public:
+  explicit PendingTempFile(const std::string& path);
+  ~PendingTempFile();  // no longer removed by a signal (it has been renamed or removed)
+  PendingTempFile(const PendingTempFile&) = delete;
+  PendingTempFile& operator=(const PendingTempFile&) = delete;
+};
+
+// Removes the pending temporary file, if any. Async-signal-safe.
+void removePendingTempFile() noexcept;
+
+}  // namespace platform

@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# VIDPAD keeps its work when the terminal goes away, through the real terminal front end in
+# tmux: typed slots are written as SCRNA.SAV ... byte for byte on SIGHUP, untouched slots are not,
+# the next start names the files, and SIGTERM with nothing changed writes nothing.
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/lib.sh"
+build=$(cd "${1:?build folder}" && pwd)
+vidpad="$build/vidpad"
+[[ -x "$vidpad" ]] || fail "no $vidpad"
+
+status() { echo "CURRENT SCREEN=$1      F1=SCREEN  F2=COLOR  F3=FILE  F4=ALIGN  F5=HELP  F10=QUIT"; }
+screen_bar="F1CLEAR SCREEN    F2NEXT SCREEN    F3PREV SCREEN    F4BORDER COLOR    F10 ABORT"
+
+# expected_sav PAGE TEXT: the file a page holds after TEXT was typed at its top left, in bright
+# white on blue, on the page start-up left blank in bright white on black.
+expected_sav() {
+  python3 - "$1" "$2" <<'PY'
+import sys
+page, text = int(sys.argv[1]), sys.argv[2].encode()
+img = bytearray(bytes([32, 15]) * 1920)
+for i, ch in enumerate(text):
+    img[2 * i], img[2 * i + 1] = ch, 0x1F
+offset = page * 4096
+data = bytes([253, 0, 184, offset & 255, offset >> 8, 0, 15]) + bytes(img) + bytes([26])
+sys.stdout.buffer.write(data + bytes((128 - len(data) % 128) % 128))
+PY
+}
+
+# --- type on slots A and B (a fresh folder: no slot files), then the terminal hangs up.
+start 80 25 "$vidpad"
+wait_for "PRESS ANY KEY TO CONTINUE..."
+t send-keys x
+answer_slot_prompts
+wait_for "$(status A)"
+t send-keys "Slot A text"
+wait_for "Slot A text"
+t send-keys F1
+wait_for "$screen_bar"
+t send-keys F2
+wait_for "$(status B)"
+t send-keys "and B"
+wait_for "and B"
+kill -HUP "$(pane_pid vidpad)"
+wait_for "EXIT="
+screen | grep -q "EXIT=129" || fail "not ended by the hang-up: $(screen | grep EXIT=)"
+screen | grep -qF "unsaved work kept in SCRNA.SAV SCRNB.SAV" || fail "no word of the files kept"
+restored
+cmp <(expected_sav 0 "Slot A text") "$E2E_WORK/SCRNA.SAV" || fail "SCRNA.SAV is not slot A"
+cmp <(expected_sav 1 "and B") "$E2E_WORK/SCRNB.SAV" || fail "SCRNB.SAV is not slot B"
+for name in SCRNC.SAV SCRND.SAV SCRNOTES.SAV; do
+  [[ ! -e "$E2E_WORK/$name" ]] || fail "$name written for an untouched slot"
+done
+leftovers=$(cd "$E2E_WORK" && ls -A | grep -v -x -e SCRNA.SAV -e SCRNB.SAV || true)
+[[ -z "$leftovers" ]] || fail "other files left: $leftovers"
+t kill-server 2>/dev/null || true
+
+# --- the next start names them; ended by SIGTERM with nothing changed, it writes nothing.
+cp "$E2E_WORK/SCRNA.SAV" "$E2E_WORK/before.sav"
+E2E_SOCKET="${E2E_SOCKET}-again"
+start 80 25 "$vidpad"
+wait_for "PRESS ANY KEY TO CONTINUE..."
+[[ "$(row 22)" == "      HANG-UP RECOVERY: SCRNA.SAV SCRNB.SAV (SEE README)"* ]] ||
+  fail "title screen row 22: $(row 22)"
+t send-keys x
+answer_slot_prompts
+wait_for "$(status A)"
+t send-keys Right Down
+sleep 0.3
+kill -TERM "$(pane_pid vidpad)"
+wait_for "EXIT="
+screen | grep -q "EXIT=143" || fail "not ended by SIGTERM: $(screen | grep EXIT=)"
+restored
+cmp "$E2E_WORK/before.sav" "$E2E_WORK/SCRNA.SAV" || fail "SCRNA.SAV rewritten with nothing changed"
+[[ "$(cd "$E2E_WORK" && ls -A | sort | tr '\n' ' ')" == "SCRNA.SAV SCRNB.SAV before.sav " ]] ||
+  fail "files after SIGTERM: $(ls -A "$E2E_WORK")"
+
+# --- the terminal closed (the pane killed) while slot A holds typing: kept as well.
+rm -f "$E2E_WORK"/*.SAV
+t kill-server 2>/dev/null || true
+E2E_SOCKET="${E2E_SOCKET}-closed"
+start 80 25 "$vidpad"
+wait_for "PRESS ANY KEY TO CONTINUE..."
+t send-keys x
+answer_slot_prompts
+wait_for "$(status A)"
+t send-keys "gone"
+wait_for "gone"
+t kill-server
+eventually 10 test -e "$E2E_WORK/SCRNA.SAV" || fail "nothing kept when the terminal closed"
+sleep 0.5
+cmp <(expected_sav 0 "gone") "$E2E_WORK/SCRNA.SAV" || fail "SCRNA.SAV after the close"
+echo "PASS"
