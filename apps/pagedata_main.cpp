@@ -18,6 +18,7 @@
 #include "console/key_source.h"
 #include "console/program_end.h"
 #include "console/text_console.h"
+#include "console/visible_text.h"
 #include "converter/convert_command.h"
 #include "converter/pagedata.h"
 #include "platform/files/posix_file_store.h"
@@ -40,12 +41,13 @@ std::unique_ptr<console::Platform> choosePlatform() {
 int runInteractive() {
   std::unique_ptr<console::Platform> platform;
   std::string failure;
+  std::string warning;
   int exitCode = kFailed;
   try {
     platform = choosePlatform();
     console::KeySource keys(*platform);
     console::TextConsole con(*platform, keys);
-    exitCode = converter::runPagedata(con, &failure);
+    exitCode = converter::runPagedata(con, &failure, &warning);
   } catch (const console::ProgramEnd& end) {
     exitCode = end.exitCode;
   } catch (const console::BasicError& error) {
@@ -56,7 +58,12 @@ int runInteractive() {
     exitCode = kCannotRun;
   }
   platform.reset();  // gives the terminal back before anything is written beside it
-  if (exitCode != 0 && !failure.empty()) std::fprintf(stderr, "pagedata: %s\n", failure.c_str());
+  // After the terminal is given back, so that on a terminal these show below the last screen.
+  // Names in them are as typed: shown with control bytes made visible.
+  if (exitCode == 0 && !warning.empty())
+    std::fprintf(stderr, "pagedata: warning: %s\n", console::visibleText(warning).c_str());
+  if (exitCode != 0 && !failure.empty())
+    std::fprintf(stderr, "pagedata: %s\n", console::visibleText(failure).c_str());
   return exitCode;
 }
 
@@ -71,6 +78,20 @@ bool writeAll(int fd, const std::string& text) {
   return true;
 }
 
+// Messages name files as the user gave them: each line with its control bytes made visible.
+std::string visibleLines(const std::string& text) {
+  std::string out;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    out += console::visibleText(std::string_view(text).substr(start, end - start));
+    if (end < text.size()) out += '\n';
+    start = end + 1;
+  }
+  return out;
+}
+
 int runCommand(const std::vector<std::string>& args) {
   try {
     platform::PosixFileStore files(".");
@@ -80,7 +101,7 @@ int runCommand(const std::vector<std::string>& args) {
           "pagedata: standard output: " + std::string(std::strerror(errno)) + "\n";
       outcome.exitCode = kFailed;
     }
-    writeAll(STDERR_FILENO, outcome.standardError);
+    writeAll(STDERR_FILENO, visibleLines(outcome.standardError));
     return outcome.exitCode;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "pagedata: %s\n", error.what());

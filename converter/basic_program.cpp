@@ -29,6 +29,24 @@ ScreenBytes screenFromFile(std::span<const std::uint8_t> file) {
   return screen;
 }
 
+std::string imageFileWarning(std::span<const std::uint8_t> file) {
+  constexpr std::uint8_t kImageKind = 253;
+  std::string warning;
+  if (file.empty()) {
+    warning = "not a screen image: the file is empty";
+  } else if (file[0] != kImageKind) {
+    warning = "not a screen image: first byte " + std::to_string(file[0]);
+  }
+  const std::size_t first = kFirstRecord - 1;
+  const std::size_t image = file.size() > first ? std::min(kScreenBytes, file.size() - first) : 0;
+  if (image < kScreenBytes) {
+    if (!warning.empty()) warning += "; ";
+    warning += "short: " + std::to_string(image) + " of " + std::to_string(kScreenBytes) +
+               " image bytes, the rest taken as 0";
+  }
+  return warning;
+}
+
 void addDataLine(ProgramLines& lines, std::span<const std::uint8_t> values) {
   std::string text = dataText(values);
   if (text.size() <= lines.room()) {

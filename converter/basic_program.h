@@ -25,6 +25,10 @@ using ScreenSpan = std::span<const std::uint8_t, kScreenBytes>;
 // Records 8 to 3847 of a screen image file (counting the first byte as 1); a record past the
 // end of the file reads as 0. The header is not looked at.
 ScreenBytes screenFromFile(std::span<const std::uint8_t> file);
+// What is odd about a file that is converted all the same: not a screen image (its first byte
+// is not 253), or too short for the 3840 image bytes, which are then taken as 0. Empty when
+// nothing is.
+std::string imageFileWarning(std::span<const std::uint8_t> file);
 
 // Adds one DATA line, "90 DATA 32,7,...,7" CR CR LF. A line that would be longer than BASIC
 // takes is written as two, line n with the first 40 values and the one halfway to the next

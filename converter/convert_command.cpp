@@ -75,6 +75,8 @@ CommandOutcome runCommandLine(const std::vector<std::string>& args, console::Fil
     return outcome;
   }
 
+  if (const std::string odd = imageFileWarning(file); !odd.empty())
+    outcome.standardError += std::string(kPrefix) + "warning: " + inputName + ": " + odd + "\n";
   const ScreenBytes screen = screenFromFile(file);
   std::string program;
   try {
@@ -92,7 +94,7 @@ CommandOutcome runCommandLine(const std::vector<std::string>& args, console::Fil
         PrintProgram printed = printProgram(screen, command.program);
         program = std::move(printed.text);
         if (!printed.poked.empty())
-          outcome.standardError =
+          outcome.standardError +=
               std::string(kPrefix) + "warning: " + std::to_string(printed.poked.size()) +
               (printed.poked.size() == 1 ? " cell" : " cells") + " cannot be printed and " +
               (printed.poked.size() == 1 ? "is" : "are") +

@@ -71,7 +71,7 @@ void showCount(console::TextConsole& con, int record) {
   con.newLine();
 }
 
-int runPagedata(console::TextConsole& con, std::string* failure) {
+int runPagedata(console::TextConsole& con, std::string* failure, std::string* warning) {
   showExplanation(con);
   const std::string base = console::inputLine(con, kPrompt, false);
   const std::string inputName = base + ".BLD";
@@ -84,6 +84,7 @@ int runPagedata(console::TextConsole& con, std::string* failure) {
   } catch (const console::BasicError& error) {
     return fail(con, error, inputName, failure);
   }
+  if (warning) *warning = imageFileWarning(file);
   const ScreenBytes screen = screenFromFile(file);
   const std::string program = basicProgram(screen);
   for (std::size_t k = 0; k < kScreenBytes; ++k) showCount(con, static_cast<int>(kFirstRecord + k));

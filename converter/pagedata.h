@@ -18,7 +18,10 @@ constexpr int kCountRow = 23;
 // Runs the converter on the console. Returns 0 once NAME.BAS is written; after a failing file
 // operation, shows the error's message with the file's name, stores that report in *failure (if
 // given), writes nothing and returns 1.
-int runPagedata(console::TextConsole& console, std::string* failure = nullptr);
+// A file that is not a screen image, or too short, is converted all the same; what is odd about
+// it goes to *warning (see imageFileWarning).
+int runPagedata(console::TextConsole& console, std::string* failure = nullptr,
+                std::string* warning = nullptr);
 
 // Shows one value of the running count on its row, as a number is printed, then a line end.
 void showCount(console::TextConsole& console, int record);

@@ -343,3 +343,57 @@ TEST(PagedataPlain, EndOfInputBeforeANameEndsTheRun) {
 }
 
 }  // namespace
+
+namespace {
+
+// Input that never ends its line (/dev/zero, a binary file) is read in bounded memory and ends
+// the run: it is no name.
+TEST(PagedataPlain, EndlessLinesEndTheRunInBoundedTime) {
+  for (const std::string& input : {std::string(300000, '\0'), std::string(300000, 'A'),
+                                   std::string(5000, 'B') + "\nBOX\n"}) {
+    TempDir dir;
+    dir.write("BOX.BLD", dataFile("BOX.BLD"));
+    dir.write("input.bin", std::vector<std::uint8_t>(input.begin(), input.end()));
+    int in = ::open(dir.file("input.bin").c_str(), O_RDONLY);
+    int out = ::open(dir.file("transcript.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int result = -1;
+    {
+      platform::PlainPlatform plain(in, out, dir.path());
+      console::KeySource keys(plain);
+      console::TextConsole con(plain, keys);
+      std::string failure;
+      result = runPagedata(con, &failure);
+      EXPECT_NE(failure.find("Bad file name"), std::string::npos) << failure;
+    }
+    ::close(in);
+    ::close(out);
+    EXPECT_EQ(result, 1);
+    EXPECT_LT(dir.read("transcript.txt").size(), 4000u);  // at most one line of the input shown
+    EXPECT_FALSE(dir.exists("BOX.BAS"));
+  }
+}
+
+TEST(PagedataProgram, OddFilesAreConvertedWithAWarning) {
+  auto file = [](std::initializer_list<std::uint8_t> head, std::size_t imageBytes) {
+    std::vector<std::uint8_t> bytes(head);
+    bytes.resize(7 + imageBytes, 0x20);
+    return bytes;
+  };
+  struct Case {
+    std::vector<std::uint8_t> file;
+    std::string warning;
+  };
+  const std::vector<Case> cases{
+      {file({253, 0, 184, 0, 0, 0, 15}, 3840), ""},
+      {file({253, 0, 184, 0, 0, 0, 15}, 5000), ""},
+      {file({254, 0, 184, 0, 0, 0, 15}, 3840), "not a screen image: first byte 254"},
+      {file({253, 0, 184, 0, 0, 0, 15}, 100), "short: 100 of 3840 image bytes, the rest taken as 0"},
+      {{65, 66}, "not a screen image: first byte 65; short: 0 of 3840 image bytes, the rest "
+                 "taken as 0"},
+      {{}, "not a screen image: the file is empty; short: 0 of 3840 image bytes, the rest taken "
+           "as 0"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(converter::imageFileWarning(c.file), c.warning);
+}
+
+}  // namespace

@@ -115,10 +115,21 @@ void PlainPlatform::fetchKeys(std::vector<console::KeyEvent>& out, console::Micr
   readLine(out);
 }
 
+// Line input takes at most 255 characters and refuses the rest one by one; a line is kept up to
+// one past that, so the refusal still sounds, and the rest of it is read and dropped. Input that
+// goes on this long without a line end (/dev/zero, a binary file) is no name: it ends the input.
+constexpr std::size_t kKeptPerLine = 256;
+constexpr std::size_t kLongestLine = 64 * 1024;
+
 void PlainPlatform::readLine(std::vector<console::KeyEvent>& out) {
   if (ended_) throw InputEnded();
   const std::size_t before = out.size();
-  for (;;) {
+  for (std::size_t length = 0;; ++length) {
+    if (length == kLongestLine) {
+      ended_ = true;
+      out.push_back(kEnter);
+      return;
+    }
     std::uint8_t byte = 0;
     ssize_t got = ::read(inFd_, &byte, 1);
     if (got < 0 && errno == EINTR) continue;
@@ -135,7 +146,7 @@ void PlainPlatform::readLine(std::vector<console::KeyEvent>& out) {
       out.push_back(kEnter);
       return;
     }
-    out.push_back(console::ordinaryKey(byte));
+    if (length < kKeptPerLine) out.push_back(console::ordinaryKey(byte));
   }
 }
 
