@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -18,6 +19,7 @@
 #include "console/text_console.h"
 #include "designer/designer.h"
 #include "designer/recovery.h"
+#include "platform/files/posix_file_store.h"
 #include "platform/script/play_runner.h"
 #include "platform/terminal/terminal_platform.h"
 #include "platform/window/sdl_tones.h"
@@ -62,7 +64,21 @@ struct Outcome {
   std::vector<std::string> kept;  // recovery files written on the way out
 };
 
+// The help pages come with the program: where the folder VIDPAD works in has none, they are
+// read from beside the program, then from where `cmake --install` put them.
+void supplyHelpPages(console::Platform& platform) {
+  auto* store = dynamic_cast<platform::PosixFileStore*>(&platform.files());
+  if (!store) return;
+  std::vector<std::string> folders;
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (!error) folders.push_back(self.parent_path().string());
+  folders.emplace_back(VIDPAD_DATA_DIR);
+  store->setSuppliedFiles({"SCRNHLP1.BLD", "SCRNHLP2.BLD", "SCRNHLP3.BLD"}, std::move(folders));
+}
+
 Outcome runDesigner(console::Platform& platform) {
+  supplyHelpPages(platform);
   console::KeySource keys(platform);
   console::TextConsole con(platform, keys);
   designer::Designer d(con);

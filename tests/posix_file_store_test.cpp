@@ -156,3 +156,38 @@ TEST(PosixFileStore, NoTemporaryFileOutlivesASignalDuringTheWrite) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PosixFileStore, SuppliedFilesAreReadFromTheirFoldersWhereTheFolderHasNone) {
+  testing_support::TempDir work, beside, installed;
+  beside.write("SCRNHLP1.BLD", {1});
+  installed.write("SCRNHLP1.BLD", {2});
+  installed.write("SCRNHLP2.BLD", {3});
+  installed.write("SCRNA.BLD", {4});
+  platform::PosixFileStore store(work.path());
+  store.setSuppliedFiles({"SCRNHLP1.BLD", "SCRNHLP2.BLD", "SCRNHLP3.BLD"},
+                         {beside.path(), installed.path()});
+  EXPECT_EQ(store.readFile("SCRNHLP1.BLD", 10), std::vector<std::uint8_t>{1});  // first folder
+  EXPECT_EQ(store.readFile("scrnhlp2.bld", 10), std::vector<std::uint8_t>{3});  // any case
+  work.write("SCRNHLP1.BLD", {5});
+  EXPECT_EQ(store.readFile("SCRNHLP1.BLD", 10), std::vector<std::uint8_t>{5});  // the folder's own
+  // Missing everywhere, or not a supplied name: not found, as ever.
+  auto notFound = [&](const std::string& name) {
+    try {
+      store.readFile(name, 10);
+    } catch (const console::BasicError& e) {
+      return e.code() == console::ErrorCode::FileNotFound;
+    }
+    return false;
+  };
+  EXPECT_TRUE(notFound("SCRNHLP3.BLD"));
+  EXPECT_TRUE(notFound("SCRNA.BLD"));
+  // Saving is never redirected.
+  const std::vector<std::uint8_t> page{9};
+  store.replaceFile("SCRNHLP2.BLD", page);
+  EXPECT_EQ(work.read("SCRNHLP2.BLD"), page);
+  EXPECT_EQ(installed.read("SCRNHLP2.BLD"), std::vector<std::uint8_t>{3});
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -160,10 +161,22 @@ std::string PosixFileStore::resolveForRead(const std::string& name) const {
   return dir == "." && exact.find('/') == std::string::npos ? found : dir + "/" + found;
 }
 
+void PosixFileStore::setSuppliedFiles(std::vector<std::string> names,
+                                      std::vector<std::string> folders) {
+  suppliedNames_ = std::move(names);
+  suppliedFolders_ = std::move(folders);
+}
+
 std::vector<std::uint8_t> PosixFileStore::readFile(const std::string& name, std::size_t maxBytes) {
   requireShortName(baseOf(name));
   if (int err = injected(FileStep::Open, name)) fail(err);
   std::string resolved = resolveForRead(name);
+  const bool supplied = std::any_of(suppliedNames_.begin(), suppliedNames_.end(),
+                                    [&](const std::string& s) {
+                                      return ::strcasecmp(s.c_str(), name.c_str()) == 0;
+                                    });
+  for (std::size_t i = 0; resolved.empty() && supplied && i < suppliedFolders_.size(); ++i)
+    resolved = PosixFileStore(suppliedFolders_[i]).resolveForRead(baseOf(name));
   if (resolved.empty()) fail(ENOENT);
   Fd fd(::open(resolved.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (fd.get() < 0) failLoad(errno);

@@ -29,6 +29,10 @@ class PosixFileStore : public console::FileStore {
   // matches it ignoring case (the first in byte order). Empty when neither exists.
   std::string resolveForRead(const std::string& name) const;
 
+  // Files the program brings with it (the help pages): where the folder has none of that name,
+  // reading one looks in these folders in turn. Saving is never redirected.
+  void setSuppliedFiles(std::vector<std::string> names, std::vector<std::string> folders);
+
   // For tests: called before each step with the file name; a non-zero return is taken as the
   // errno of that step failing.
   std::function<int(FileStep, const std::string&)> faultHook;
@@ -39,6 +43,8 @@ class PosixFileStore : public console::FileStore {
                       std::span<const std::uint8_t> bytes);
   int injected(FileStep step, const std::string& name) const;
   std::string directory_;
+  std::vector<std::string> suppliedNames_;
+  std::vector<std::string> suppliedFolders_;
 };
 
 // The one table from the system's errno values to the numbered file errors. A load refused for

@@ -72,6 +72,12 @@ eventually 10 centred || fail "row after centring: '$(row 5)'"
 expect_colours 5 48 "fg=92 bg=44"
 expect_colours 5 11 "fg=97 bg=44"   # the blanks around it: the first blank's white on blue
 
+# F5: the help pages come with the program, although this folder has none.
+t send-keys F5
+wait_for "F1=MORE HELP"
+t send-keys F10
+wait_for "$(status B)"
+
 t send-keys F10
 wait_for "EXIT=0"
 restored

@@ -1,7 +1,8 @@
 // Builds the help pages SCRNHLP1.BLD to SCRNHLP3.BLD from their sources SCRNHLP1.txt to
 // SCRNHLP3.txt in one folder, drawing each on the console model and saving it as VIDPAD saves
 // a screen. With --check it builds them in memory only and fails if a file in the folder
-// differs, so that the committed pages are known to come from their sources.
+// differs, so that the committed pages are known to come from their sources. Given a second
+// folder, it saves the pages there (the build puts a copy beside the programs).
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -22,8 +23,8 @@ std::string readAll(const std::string& path, bool& ok) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-int run(bool check, const std::string& folder) {
-  platform::HeadlessPlatform files(folder);
+int run(bool check, const std::string& folder, const std::string& output) {
+  platform::HeadlessPlatform files(output);
   console::KeySource keys(files);
   console::TextConsole con(files, keys);
   int differing = 0;
@@ -60,12 +61,14 @@ int run(bool check, const std::string& folder) {
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   const bool check = !args.empty() && args[0] == "--check";
-  if (args.size() != (check ? 2u : 1u)) {
-    std::fprintf(stderr, "usage: make_help_pages [--check] FOLDER\n");
+  const std::size_t folders = args.size() - (check ? 1 : 0);
+  if (folders < 1 || folders > 2 || (check && folders != 1)) {
+    std::fprintf(stderr, "usage: make_help_pages [--check] FOLDER | make_help_pages FOLDER OUTPUT\n");
     return 2;
   }
   try {
-    return run(check, args.back());
+    const std::string& folder = args[check ? 1 : 0];
+    return run(check, folder, folders == 2 ? args[1] : folder);
   } catch (const help_pages::SourceError& e) {
     std::fprintf(stderr, "make_help_pages: %s\n", e.what());
   } catch (const console::BasicError& e) {
