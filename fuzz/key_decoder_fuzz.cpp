@@ -17,16 +17,6 @@ void require(bool ok) {
 
 using Keys = std::vector<console::KeyEvent>;
 
-// A run of CSI parameter and intermediate bytes about as long as the decoder keeps.
-bool mayHoldOverlongSequence(std::span<const std::uint8_t> bytes) {
-  std::size_t run = 0;
-  for (std::uint8_t b : bytes) {
-    run = (b >= 0x20 && b <= 0x3F) ? run + 1 : 0;
-    if (run + 8 >= platform::KeyDecoder::kMaxPending) return true;
-  }
-  return false;
-}
-
 // Feeds the bytes in pieces (all arriving at time 0), then lets the timeout pass.
 Keys decode(std::span<const std::uint8_t> bytes, unsigned seed) {
   platform::KeyDecoder decoder;
@@ -57,10 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::span<const std::uint8_t> bytes(data + 1, size - 1);
   const Keys whole = decode(bytes, 0);
   const Keys cut = decode(bytes, data[0] | 1u);
-  // A sequence left unfinished past kMaxPending bytes is dropped, but one that arrives whole in
-  // one read is decoded as it stands, so inputs that may hold one need not agree. (Kept in
-  // fuzz/regressions/key_decoder/overlong_sequence: a 150-byte CSI gives 150 keys whole, none
-  // cut. Lift this once the decoder drops it either way.)
-  if (!mayHoldOverlongSequence(bytes)) require(cut == whole);
+  require(cut == whole);
   return 0;
 }

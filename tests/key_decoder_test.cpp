@@ -377,6 +377,62 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"an overlong sequence is skipped to its end", kOverlongCsi, {ch('x', 45)}}),
     caseName<DecodeCase>);
 
+// Sequences that are no key, short and overlong: dropped whole, never typed as text, the same
+// however the reads were cut (every chunk size, and two pieces split at every byte).
+
+Events decodeSplit(std::string_view bytes, std::size_t at) {
+  KeyDecoder decoder;
+  Events out;
+  decoder.feed(bytesOf(bytes.substr(0, at)), 0, out);
+  decoder.feed(bytesOf(bytes.substr(at)), 0, out);
+  decoder.expire(KeyDecoder::kEscTimeout, out);
+  return out;
+}
+
+class KeyDecoderDroppedSequences : public ::testing::TestWithParam<DecodeCase> {};
+
+TEST_P(KeyDecoderDroppedSequences, SameKeysHoweverCut) {
+  const DecodeCase& c = GetParam();
+  EXPECT_EQ(decode(c.bytes), c.events) << c.name << ", whole";
+  for (std::size_t chunk = 1; chunk <= 17; ++chunk)
+    EXPECT_EQ(decode(c.bytes, chunk), c.events) << c.name << ", in chunks of " << chunk;
+  for (std::size_t at = 1; at < c.bytes.size(); ++at)
+    EXPECT_EQ(decodeSplit(c.bytes, at), c.events) << c.name << ", split at " << at;
+}
+
+std::string csiOf(std::string_view middle, std::string_view final) {
+  return "\x1b[" + std::string(middle) + std::string(final);
+}
+std::string repeated(std::string_view unit, std::size_t times) {
+  std::string text;
+  for (std::size_t i = 0; i < times; ++i) text += unit;
+  return text;
+}
+// The longest sequence still decoded, and one byte more: "ESC [ 000…01 A" is Up.
+const std::string kLongestUp = csiOf(std::string(KeyDecoder::kMaxPending - 4, '0') + "1", "A");
+const std::string kOneTooLongUp = csiOf(std::string(KeyDecoder::kMaxPending - 3, '0') + "1", "A");
+// What the fuzzer found: parameters, an intermediate, then parameters again.
+const std::string kOverlongOutOfOrder = csiOf(repeated("1;", 75) + "#1;", "A") + "x";
+const std::string kOverlongPrivate = "a" + csiOf("?" + repeated("1;", 80) + " ", "q") + "b";
+const std::string kOverlongCutByControl = csiOf(std::string(200, '1'), "\x01");
+const std::string kOverlongCutByEsc = csiOf(repeated("2;", 100), "\x1b[A");
+
+INSTANTIATE_TEST_SUITE_P(
+    KeyDecoder, KeyDecoderDroppedSequences,
+    ::testing::Values(
+        DecodeCase{"a parameter after an intermediate", "a\x1b[1#1;Ab\x1b[ 5q",
+                   {ch('a', 30), ch('b', 48)}},
+        DecodeCase{"the longest sequence kept", kLongestUp, {ext(72, TrapKey::Up)}},
+        DecodeCase{"one byte longer", kOneTooLongUp, {}},
+        DecodeCase{"overlong, a parameter after an intermediate", kOverlongOutOfOrder,
+                   {ch('x', 45)}},
+        DecodeCase{"overlong reply with intermediates", kOverlongPrivate,
+                   {ch('a', 30), ch('b', 48)}},
+        DecodeCase{"overlong, cut short by a control", kOverlongCutByControl, {ch(1, 30)}},
+        DecodeCase{"overlong, cut short by the next key", kOverlongCutByEsc,
+                   {ext(72, TrapKey::Up)}}),
+    caseName<DecodeCase>);
+
 TEST(KeyDecoder, AltDigitsAreFunctionKeys) {
   constexpr std::string_view kFunctionKeys[] = {
       "\x1bOP", "\x1bOQ", "\x1bOR", "\x1bOS", "\x1b[15~",

@@ -202,7 +202,15 @@ void emitCsi(const CsiParams& params, char final, const Context& ctx, Events& ou
   }
 }
 
-// ESC [ params intermediates final, or the Linux console's ESC [ [ letter.
+// The bytes of a CSI sequence: parameters (0x30-0x3F) and intermediates (0x20-0x2F) between
+// the introducer and the final byte. Both the decoding of a whole sequence and the skipping of
+// an overlong one go by these, so that where reads were cut cannot change what is dropped.
+bool isCsiParam(std::uint8_t b) { return b >= 0x30 && b <= 0x3F; }
+bool isCsiMiddle(std::uint8_t b) { return b >= 0x20 && b <= 0x3F; }
+bool isCsiFinal(std::uint8_t b) { return b >= 0x40 && b <= 0x7E; }
+
+// ESC [ params intermediates final, or the Linux console's ESC [ [ letter. Intermediates (and
+// parameters out of place after them) make it no key: dropped whole, up to its final byte.
 Step decodeCsi(Bytes in, const Context& ctx, Events& out) {
   if (in.size() == 2) return ctx.atEnd ? kNotMine : kNeedMore;
   if (in[2] == '[') {
@@ -213,12 +221,12 @@ Step decodeCsi(Bytes in, const Context& ctx, Events& out) {
     return consumed(4);
   }
   std::size_t i = 2;
-  while (i < in.size() && byteAt(in, i) >= 0x30 && byteAt(in, i) <= 0x3F) ++i;
+  while (i < in.size() && isCsiParam(byteAt(in, i))) ++i;
   const std::size_t paramsEnd = i;
-  while (i < in.size() && byteAt(in, i) >= 0x20 && byteAt(in, i) <= 0x2F) ++i;
+  while (i < in.size() && isCsiMiddle(byteAt(in, i))) ++i;
   if (i == in.size()) return ctx.atEnd ? consumed(i) : kNeedMore;  // timed out unfinished: dropped
   const std::uint8_t final = byteAt(in, i);
-  if (final < 0x40 || final > 0x7E) return i == 2 ? kNotMine : consumed(i);  // cut short
+  if (!isCsiFinal(final)) return i == 2 ? kNotMine : consumed(i);  // cut short
   const std::size_t length = i + 1;
   if (length > KeyDecoder::kMaxPending || paramsEnd != i) return consumed(length);
   if (auto params = parseParams(in.substr(2, paramsEnd - 2)))
@@ -284,9 +292,6 @@ Step decodeOne(Bytes in, const Context& ctx, Events& out) {
   }
   return decodeUtf8(in, ctx, out);
 }
-
-bool isCsiMiddle(std::uint8_t b) { return b >= 0x20 && b <= 0x3F; }
-bool isCsiFinal(std::uint8_t b) { return b >= 0x40 && b <= 0x7E; }
 
 }  // namespace
 
