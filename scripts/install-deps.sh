@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages in debian-packages.txt that are missing. As root it runs apt-get;
-# otherwise it prints the exact command to run and stops.
+# Installs the Debian packages in debian-packages.txt (or in the list file given) that are
+# missing. As root it runs apt-get; otherwise it prints the exact command to run and stops.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 missing=()
@@ -9,7 +9,7 @@ while read -r pkg; do
   if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
     missing+=("$pkg")
   fi
-done < "$here/debian-packages.txt"
+done < "${1:-$here/debian-packages.txt}"
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 if [[ $(id -u) -eq 0 ]]; then
   echo "Installing: ${missing[*]}" >&2

@@ -15,6 +15,7 @@
 #include "converter/convert_command.h"
 #include "converter/print_program.h"
 #include "platform/files/posix_file_store.h"
+#include "tests/support/screen_fixture.h"
 #include "tests/support/temp_dir.h"
 
 using converter::CommandOutcome;
@@ -25,9 +26,7 @@ using testing_support::TempDir;
 namespace {
 
 std::vector<std::uint8_t> dataFile(const std::string& name) {
-  std::ifstream in(std::string(TEST_DATA_DIR) + "/pagedata/" + name, std::ios::binary);
-  EXPECT_TRUE(in) << name;
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return testing_support::pagedataBytes(name);
 }
 
 std::string asText(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }

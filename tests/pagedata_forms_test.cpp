@@ -17,6 +17,7 @@
 #include "converter/compact_program.h"
 #include "converter/print_program.h"
 #include "converter/program_lines.h"
+#include "tests/support/screen_fixture.h"
 
 using converter::Form;
 using converter::ProgramOptions;
@@ -25,9 +26,7 @@ using converter::ScreenBytes;
 namespace {
 
 std::vector<std::uint8_t> dataFile(const std::string& name) {
-  std::ifstream in(std::string(TEST_DATA_DIR) + "/pagedata/" + name, std::ios::binary);
-  EXPECT_TRUE(in) << name;
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return testing_support::pagedataBytes(name);
 }
 
 ScreenBytes testScreen(const std::string& name) {

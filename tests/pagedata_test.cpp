@@ -17,6 +17,7 @@
 #include "converter/basic_program.h"
 #include "platform/plain/plain_platform.h"
 #include "tests/support/console_fixture.h"
+#include "tests/support/screen_fixture.h"
 #include "tests/support/temp_dir.h"
 
 using converter::basicProgram;
@@ -29,9 +30,7 @@ using testing_support::TempDir;
 namespace {
 
 std::vector<std::uint8_t> dataFile(const std::string& name) {
-  std::ifstream in(std::string(TEST_DATA_DIR) + "/pagedata/" + name, std::ios::binary);
-  EXPECT_TRUE(in) << name;
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return testing_support::pagedataBytes(name);
 }
 
 std::string asText(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }

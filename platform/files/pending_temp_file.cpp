@@ -21,16 +21,7 @@ volatile sig_atomic_t g_pending = 0;
 
 extern "C" void onSignalDuringWrite(int sig) {
   removePendingTempFile();
-  struct sigaction dfl {};
-  dfl.sa_handler = SIG_DFL;
-  sigemptyset(&dfl.sa_mask);
-  ::sigaction(sig, &dfl, nullptr);
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, sig);
-  ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
-  ::raise(sig);
-  ::_exit(128 + sig);
+  dieWithDefaultAction(sig);
 }
 
 // Once, at the first temporary file: a handler for each ending signal left at its default. It
@@ -68,6 +59,21 @@ void removePendingTempFile() noexcept {
   if (!g_pending) return;
   g_pending = 0;
   ::unlink(g_path.data());
+}
+
+void dieWithDefaultAction(int sig) noexcept {
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  ::sigaction(sig, &dfl, nullptr);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, sig);
+  ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  ::raise(sig);
+  // A signal whose default action is to be ignored cannot get here; one blocked by the system
+  // (a fault while handling a fault) ends the process this way.
+  ::_exit(128 + sig);
 }
 
 }  // namespace platform

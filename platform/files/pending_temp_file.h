@@ -19,5 +19,8 @@ class PendingTempFile {
 
 // Removes the pending temporary file, if any. Async-signal-safe.
 void removePendingTempFile() noexcept;
+// From a signal handler: puts back the signal's default action and raises it again, so that the
+// process ends as it would have without the handler. Async-signal-safe.
+[[noreturn]] void dieWithDefaultAction(int sig) noexcept;
 
 }  // namespace platform

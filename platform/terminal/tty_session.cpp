@@ -109,18 +109,7 @@ void emergencyRestore() noexcept {
 [[noreturn]] void dieOf(int sig) noexcept {
   removePendingTempFile();
   emergencyRestore();
-  struct sigaction dfl {};
-  dfl.sa_handler = SIG_DFL;
-  sigemptyset(&dfl.sa_mask);
-  ::sigaction(sig, &dfl, nullptr);
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, sig);
-  ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
-  ::raise(sig);
-  // A signal whose default action is to be ignored cannot get here; one blocked by the system
-  // (a fault while handling a fault) ends the process this way.
-  ::_exit(128 + sig);
+  dieWithDefaultAction(sig);
 }
 
 extern "C" void ttyOnEndingSignal(int sig) { dieOf(sig); }

@@ -11,7 +11,14 @@ E2E_SOCKET="e2e-$$-$RANDOM"
 E2E_WORK=$(mktemp -d)
 cleanup() {
   tmux -L "$E2E_SOCKET" kill-server 2>/dev/null || true
-  rm -rf "$E2E_WORK"
+  # A VIDPAD the server's end hangs up on may still be writing its recovery files there: try
+  # again until it is done, and never let the clean-up decide the script's result.
+  local i
+  for ((i = 0; i < 50; i++)); do
+    rm -rf "$E2E_WORK" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  rm -rf "$E2E_WORK" || true
 }
 trap cleanup EXIT
 
@@ -57,6 +64,13 @@ wait_for() {
 # colours ROW COL: "fg=N bg=N" of one cell of the pane (see cell_colours.py).
 colours() { screen_sgr | python3 "$(dirname "${BASH_SOURCE[0]}")/cell_colours.py" "$1" "$2"; }
 
+# expect_colours ROW COL EXPECTED: fails unless the cell's colours are EXPECTED ("fg=N bg=N").
+expect_colours() {
+  local got
+  got=$(colours "$1" "$2")
+  [[ "$got" == "$3" ]] || fail "cell ($1,$2): $got, expected $3"
+}
+
 # eventually SECONDS COMMAND...: until COMMAND succeeds, or fails after SECONDS.
 eventually() {
   local limit=$1 i
@@ -74,6 +88,18 @@ row() { screen | sed -n "${1}p"; }
 # pane_pid NAME: the process NAME started by this script's pane (not another script's, which may
 # run at the same time).
 pane_pid() { pgrep -P "$(t display -p '#{pane_pid}')" -x "$1"; }
+
+# blank_slot_files: four slot files of blanks in white on black in $E2E_WORK, so that start-up
+# loads them all and goes straight to editing.
+blank_slot_files() {
+  python3 - "$E2E_WORK" <<'PY'
+import sys
+data = bytes([253, 0, 184, 0, 0, 0, 15]) + bytes([32, 7]) * 1920 + bytes([26])
+data += bytes((128 - len(data) % 128) % 128)
+for letter in "ABCD":
+    open("%s/SCRN%s.BLD" % (sys.argv[1], letter), "wb").write(data)
+PY
+}
 
 # answer_slot_prompts: in a folder without slot files, start-up asks about each of the four in
 # turn; F1 at each goes on to editing slot A.

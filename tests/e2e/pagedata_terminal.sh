@@ -29,11 +29,6 @@ wait_for "ENTER THE FILENAME"
 [[ "$(row 12)" == "THIS PROGRAM ASSUMES THAT THE FILENAME EXTENSION IS .BLD"* ]] ||
   fail "row 12: $(row 12)"
 [[ "$(row 15)" == "${prompt% }"* ]] || fail "row 15: $(row 15)"
-expect_colours() {  # ROW COL EXPECTED
-  local got
-  got=$(colours "$1" "$2")
-  [[ "$got" == "$3" ]] || fail "cell ($1,$2): $got, expected $3"
-}
 expect_colours 1 1 "fg=93 bg=44"    # yellow on blue
 expect_colours 3 1 "fg=97 bg=44"    # bright white on blue
 expect_colours 12 1 "fg=91 bg=44"   # light red on blue

@@ -11,15 +11,7 @@ vidpad="$build/vidpad"
 command -v python3 >/dev/null || skip "python3 is not installed"
 keys_tsv="$here/../data/terminal-keys.tsv"
 
-# Four blank slot files (blanks in white on black), so that start-up loads them all and goes
-# straight to editing.
-python3 - "$E2E_WORK" <<'PY'
-import os, sys
-for slot in "ABCD":
-    data = bytes([253, 0x00, 0xB8, 0, 0, 0x00, 0x0F]) + b"\x20\x07" * 1920 + bytes([26])
-    data += bytes(3968 - len(data))
-    open(os.path.join(sys.argv[1], "SCRN%s.BLD" % slot), "wb").write(data)
-PY
+blank_slot_files
 
 # press SETUP KEY: sends what that terminal sends for the key.
 press() {
@@ -34,11 +26,6 @@ row_is() { [[ "$(trimmed "$1")" == "$2" ]]; }
 # expect ROW TEXT: until row ROW reads TEXT (trailing blanks aside).
 expect() { eventually 10 row_is "$1" "$2" || fail "row $1: '$(trimmed "$1")', expected '$2'"; }
 cell() { row "$1" | cut -c "$2"; }
-expect_colours() {  # ROW COL EXPECTED
-  local got
-  got=$(colours "$1" "$2")
-  [[ "$got" == "$3" ]] || fail "cell ($1,$2): $got, expected $3"
-}
 # The background of a blank: a blank's character colour cannot be seen, and is not always sent.
 expect_bg() {  # ROW COL EXPECTED
   local got

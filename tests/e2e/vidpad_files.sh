@@ -12,11 +12,6 @@ cp "$here"/../../screens/SCRNHLP[123].BLD "$E2E_WORK/"  # the help pages, and no
 
 status="CURRENT SCREEN=A      F1=SCREEN  F2=COLOR  F3=FILE  F4=ALIGN  F5=HELP  F10=QUIT"
 prompt=" PRESS F1 TO CONTINUE F10 TO QUIT"
-expect_colours() {  # ROW COL EXPECTED
-  local got
-  got=$(colours "$1" "$2")
-  [[ "$got" == "$3" ]] || fail "cell ($1,$2): $got, expected $3"
-}
 
 start 80 25 "$vidpad"
 wait_for "PRESS ANY KEY TO CONTINUE..."

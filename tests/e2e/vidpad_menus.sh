@@ -8,21 +8,9 @@ build=$(cd "${1:?build folder}" && pwd)
 vidpad="$build/vidpad"
 [[ -x "$vidpad" ]] || fail "no $vidpad"
 
-# Four blank slot files (blanks in white on black), so that start-up goes straight to editing.
-python3 - "$E2E_WORK" <<'PY'
-import sys
-data = bytes([253, 0, 184, 0, 0, 0, 15]) + bytes([32, 7]) * 1920 + bytes([26])
-data += bytes((128 - len(data) % 128) % 128)
-for letter in "ABCD":
-    open("%s/SCRN%s.BLD" % (sys.argv[1], letter), "wb").write(data)
-PY
+blank_slot_files
 
 status() { echo "CURRENT SCREEN=$1      F1=SCREEN  F2=COLOR  F3=FILE  F4=ALIGN  F5=HELP  F10=QUIT"; }
-expect_colours() {  # ROW COL EXPECTED
-  local got
-  got=$(colours "$1" "$2")
-  [[ "$got" == "$3" ]] || fail "cell ($1,$2): $got, expected $3"
-}
 
 # 100x30: the page stands from terminal cell (3,11) inside the border frame.
 start 100 30 "$vidpad"

@@ -35,11 +35,6 @@ wait_for "PRESS ANY KEY TO CONTINUE..."
 [[ "$(row 25)" == "PRESS ANY KEY TO CONTINUE..."* ]] || fail "prompt row: $(row 25)"
 # Row 20 in yellow (bright 93) on red (41); the prompt row in blinking dark grey on black: our
 # own blink draws it either as dark grey (90) or, in the off phase, hidden in black.
-expect_colours() {  # ROW COL EXPECTED
-  local got
-  got=$(colours "$1" "$2")
-  [[ "$got" == "$3" ]] || fail "cell ($1,$2): $got, expected $3"
-}
 expect_colours 20 19 "fg=93 bg=41"   # title: yellow on red
 expect_colours 22 7 "fg=90 bg=44"    # notices: dark grey on blue
 expect_colours 24 79 "fg=90 bg=44"

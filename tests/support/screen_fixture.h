@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "tools/bldtool/screen_page.h"
 
 namespace testing_support {
@@ -17,6 +19,13 @@ inline std::string pagedataFile(const std::string& name) {
 
 inline std::vector<std::uint8_t> readFileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The bytes of one of them; a file that cannot be read fails the test.
+inline std::vector<std::uint8_t> pagedataBytes(const std::string& name) {
+  std::ifstream in(pagedataFile(name), std::ios::binary);
+  EXPECT_TRUE(in) << name;
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
