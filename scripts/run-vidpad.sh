@@ -5,7 +5,7 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh"
 cmake -S "$top" -B "$top/build" -DVIDPAD_TESTS=OFF -DVIDPAD_BENCH=OFF >/dev/null
-cmake --build "$top/build" -j"$(nproc)" --target vidpad pagedata >/dev/null
+cmake --build "$top/build" -j"$(nproc)" --target vidpad pagedata help_pages_beside_programs >/dev/null
 mkdir -p "$top/screens"
 cd "$top/screens"
 exec "$top/build/vidpad"

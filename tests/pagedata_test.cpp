@@ -372,6 +372,25 @@ TEST(PagedataPlain, EndlessLinesEndTheRunInBoundedTime) {
   }
 }
 
+// What the plain platform hands on of such input: one line of at most 256 characters (line
+// input refuses the 256th), then its end; from /dev/zero, whose line never ends, the same.
+TEST(PagedataPlain, ALineIsHandedOnInBoundedSize) {
+  TempDir dir;
+  dir.write("input.bin", std::vector<std::uint8_t>(300000, 'A'));
+  for (const std::string& path : {dir.file("input.bin"), std::string("/dev/zero")}) {
+    int in = ::open(path.c_str(), O_RDONLY);
+    ASSERT_GE(in, 0) << path;
+    int out = ::open("/dev/null", O_WRONLY);
+    platform::PlainPlatform plain(in, out, dir.path());
+    std::vector<console::KeyEvent> keys;
+    plain.fetchKeys(keys, console::kForever);
+    ASSERT_EQ(keys.size(), 257u) << path;
+    EXPECT_EQ(keys.back().charCode, 13) << path;
+    ::close(in);
+    ::close(out);
+  }
+}
+
 TEST(PagedataProgram, OddFilesAreConvertedWithAWarning) {
   auto file = [](std::initializer_list<std::uint8_t> head, std::size_t imageBytes) {
     std::vector<std::uint8_t> bytes(head);
