@@ -25,7 +25,9 @@ trap cleanup EXIT
 t() { tmux -L "$E2E_SOCKET" "$@"; }
 
 # Prints TTY=cooked when the terminal's line discipline is back to normal, TTY=raw otherwise.
-E2E_TTY_CHECK='if stty -a | grep -qE "(^| )icanon" && stty -a | grep -qE "(^| )echo( |$)"; then echo TTY=cooked; else echo TTY=raw; fi'
+# The quotes inside the words keep "TTY=" out of the command line itself, so that a check typed
+# into a shell is not answered by its own echo.
+E2E_TTY_CHECK='if stty -a | grep -qE "(^| )icanon" && stty -a | grep -qE "(^| )echo( |$)"; then echo "TTY""=cooked"; else echo "TTY""=raw"; fi'
 
 # restored: the terminal modes a program may change are back to their defaults.
 restored() {

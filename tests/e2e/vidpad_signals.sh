@@ -65,7 +65,7 @@ t send-keys bg Enter
 wait_for "&"
 kill -CONT "$pid"
 sleep 0.5
-t send-keys "echo still-the-shell" Enter
+t send-keys 'echo "still-""the-shell"' Enter
 wait_for "still-the-shell"
 screen | grep -qF "CURRENT SCREEN" && fail "VIDPAD drew over the shell in the background"
 given_back
@@ -78,7 +78,8 @@ t send-keys d
 eventually 5 row1_is abcd || fail "a key after the second fg: $(row 1)"
 t send-keys F10
 wait_for '$ '
-t send-keys 'echo "EXIT=$?"' Enter
+# Typed as "EXIT""=" so that the waits below see the answer, not the command line's echo.
+t send-keys 'echo "EXIT""=$?"' Enter
 wait_for "EXIT="
 screen | grep -q "EXIT=0" || fail "VIDPAD did not end normally after suspends: $(screen | grep EXIT=)"
 given_back
