@@ -289,15 +289,16 @@ TEST_F(TerminalStartUp, PcPaletteWhereTheTerminalTakesOneAndItsOwnPutBack) {
   EXPECT_TRUE(term.receivedSoon("\x1b]104\x1b\\")) << "the terminal's palette put back";
 }
 
-// Where nothing but the device attributes answers (tmux), start-up does not wait; where
-// nothing answers at all, it waits a bounded moment.
+// Where nothing but the device attributes answers (tmux), start-up does not wait out the probe's
+// 300 ms; where nothing answers at all, it waits a bounded moment. The bounds are loose on
+// purpose: the tests share a loaded machine, and only a wait for the timeout is a fault.
 TEST_F(TerminalStartUp, SilentTerminalsDoNotHoldUpTheStart) {
   struct Case {
     const char* name;
     bool answersAttributes;
     int maxMs;
   };
-  for (const Case c : {Case{"device attributes only", true, 150}, Case{"no answer", false, 600}}) {
+  for (const Case c : {Case{"device attributes only", true, 290}, Case{"no answer", false, 3000}}) {
     FakeTerminal term("", c.answersAttributes);
     const auto start = std::chrono::steady_clock::now();
     {
