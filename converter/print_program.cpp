@@ -52,11 +52,16 @@ std::size_t cellOffset(int row, int col) {
   return static_cast<std::size_t>((row - 1) * 160 + (col - 1) * 2);
 }
 
-// The colour the page is cleared in: the one that leaves the most blank cells as they are.
+// CLS fills the page with blanks in the current background, but in white whatever the
+// foreground and never blinking: only those attributes can be left to the clearing.
+bool clsCanLeave(std::uint8_t attribute) { return (attribute & 0x8F) == 0x07; }
+
+// The colour the page is cleared in: of those CLS can give, the one that leaves the most blank
+// cells as they are.
 std::uint8_t clearingAttribute(ScreenSpan screen) {
   std::array<int, 256> blanks{};
   for (std::size_t at = 0; at < kScreenBytes; at += 2)
-    if (screen[at] == kBlank) ++blanks[screen[at + 1]];
+    if (screen[at] == kBlank && clsCanLeave(screen[at + 1])) ++blanks[screen[at + 1]];
   const auto most = std::max_element(blanks.begin(), blanks.end());
   return *most == 0 ? 0x07 : static_cast<std::uint8_t>(most - blanks.begin());
 }

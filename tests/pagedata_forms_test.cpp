@@ -74,6 +74,10 @@ std::vector<ScreenBytes> edgeScreens() {
   screens.push_back(quotes);
   screens.push_back(filled(0, 0));
   screens.push_back(filled(13, 0x8F));
+  // Blanks in colours CLS cannot give: a foreground other than white, and blinking.
+  ScreenBytes coloured = filled(32, 0x1E);
+  put(coloured, 12, 1, std::string(80, ' '), 0x9F);
+  screens.push_back(coloured);
   return screens;
 }
 
@@ -366,7 +370,7 @@ struct PrintModel {
   std::array<std::uint8_t, 16384> memory{};
   int active = 0, segmentPage = -1, row = 1, col = 1;
   std::uint8_t attribute = 7;
-  int clearedIn = -1;  // the attribute of the first CLS
+  int clearedIn = -1;  // the attribute the first CLS filled the page with
 
   static int number(const std::string& text) { return std::stoi(text); }
 
@@ -407,10 +411,12 @@ struct PrintModel {
   void run(const std::string& statement) {
     if (statement == "KEY OFF" || statement == "K$=INPUT$(1)" || statement == "STOP") return;
     if (statement == "CLS") {
-      if (clearedIn < 0) clearedIn = attribute;
+      // The interpreter clears in the current background, with a white foreground.
+      const auto fill = static_cast<std::uint8_t>((attribute & 0x70) | 0x07);
+      if (clearedIn < 0) clearedIn = fill;
       for (int k = 0; k < 2000; ++k) {
         memory[static_cast<std::size_t>(active * 4096 + 2 * k)] = 32;
-        memory[static_cast<std::size_t>(active * 4096 + 2 * k + 1)] = attribute;
+        memory[static_cast<std::size_t>(active * 4096 + 2 * k + 1)] = fill;
       }
     } else if (statement.starts_with("SCREEN ,,")) {
       active = number(statement.substr(9));

@@ -113,7 +113,7 @@ run() {
   while (($(jobs -rp | wc -l) >= $(nproc))); do wait -n || true; done
 }
 for form in data bload compact print; do
-  for screen in CODES ATTRS BOX FORM; do run check "$form-$screen" "$screen" --form "$form"; done
+  for screen in CODES ATTRS BLANKS BOX FORM; do run check "$form-$screen" "$screen" --form "$form"; done
   run check "$form-page2" FORM --form "$form" --page 2
   run check "$form-nowait" BOX --form "$form" --page 3 --no-wait --start 65000 --step 7
 done
