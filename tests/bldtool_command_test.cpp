@@ -40,6 +40,7 @@ std::string data(const std::string& name) { return testing_support::pagedataFile
 TEST(BldtoolCommand, MistakesGiveTheirReasonAndExitCode) {
   TempDir dir;
   dir.write("NOTIMAGE.BLD", {1, 2, 3});
+  dir.write("TEXT.TXT", {'h', 'i'});
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -70,7 +71,7 @@ TEST(BldtoolCommand, MistakesGiveTheirReasonAndExitCode) {
        "--page takes a number from 1"},
       {{"show", dir.file("MISSING.BLD")}, kExitFailed, "cannot read " + dir.file("MISSING.BLD")},
       {{"show", dir.file("NOTIMAGE.BLD")}, kExitFailed, "is not a screen image file"},
-      {{"export", box, dir.file("LONGER-NAME.ANS")},
+      {{"import", dir.file("TEXT.TXT"), dir.file("LONGER-NAME.BLD")},
        kExitFailed,
        "(a PC file name: up to 8 characters"},
       {{"export", box, dir.file("X.PNG"), "--font", dir.file("NO.PSF")},
@@ -85,7 +86,7 @@ TEST(BldtoolCommand, MistakesGiveTheirReasonAndExitCode) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << line << "\n" << r.err;
     EXPECT_EQ(r.out, "") << line;
   }
-  EXPECT_EQ(dir.names(), std::vector<std::string>{"NOTIMAGE.BLD"})
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"NOTIMAGE.BLD", "TEXT.TXT"}))
       << "nothing written on a mistake";
   EXPECT_EQ(run({"--help"}).status, kExitOk);
 }
@@ -102,6 +103,7 @@ TEST(BldtoolCommand, ExportWritesEachFormat) {
       {"BOX.ANS", {}, "\x1b[0m", 0},
       {"BOX.TXT", {"--16"}, "\x1b[44m", 0},
       {"BOX.HTM", {"--border", "1"}, "<!DOCTYPE html>", 0},
+      {"Box page.html", {}, "<!DOCTYPE html>", 0},  // for today's tools: any name
       {"BOX.BIN", {}, "", 3840},
       {"BOX.PNG", {"--scale", "2", "--border", "3"}, "\x89PNG", 0},
       {"BOXA.PNG", {"--blink"}, "\x89PNG", 0},

@@ -54,6 +54,30 @@ struct StoreRig {
   }
 };
 
+// Names are the PC's short names unless the store is told any name will do; a name that is no
+// file's is refused either way.
+TEST(PosixFileStore, NamesThePcTakesOrAny) {
+  struct Case {
+    const char* name;
+    bool pc;   // taken where only PC names are
+    bool any;  // taken where any name is
+  };
+  for (const Case c : {Case{"SCRNA.BLD", true, true}, Case{"Title page.html", false, true},
+                       Case{"sub/TOOLONGNAME.PNG", false, true}, Case{"sub/", false, false},
+                       Case{"..", false, false}}) {
+    for (bool pcOnly : {true, false}) {
+      StoreRig rig;
+      ::mkdir(rig.path("sub").c_str(), 0755);
+      rig.store.pcNamesOnly = pcOnly;
+      const bool taken = !rig.save(c.name, kNew);
+      EXPECT_EQ(taken, pcOnly ? c.pc : c.any) << c.name << (pcOnly ? " (PC names)" : " (any)");
+      if (taken) {
+        EXPECT_EQ(rig.dir.read(c.name), kNew) << c.name;
+      }
+    }
+  }
+}
+
 // The permission bits as the user set them decide, for the superuser too (whom the system lets
 // through every check, so the store looks at the bits itself).
 TEST(PosixFileStore, PermissionBitsDecideLoadsAndSaves) {

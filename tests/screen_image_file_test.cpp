@@ -162,15 +162,20 @@ TEST_F(ScreenImageFileTest, RandomFilesLoadSafely) {
   }
 }
 
-TEST_F(ScreenImageFileTest, NamesMatchIgnoringCaseOnLoad) {
+// As on the PC, a name in another case is the same file: a load finds it, and a save replaces
+// it (keeping its name) rather than leaving an older twin for the next load to find.
+TEST_F(ScreenImageFileTest, NamesMatchIgnoringCase) {
   rig.con.pokeText(0, 'Z');
   console::saveImage(rig.con, "scrna.bld", 0, 3840);
   rig.con.pokeText(0, 0);
   console::loadImage(rig.con, "SCRNA.BLD", 0);
   EXPECT_EQ(rig.con.peekText(0), 'Z');
-  console::saveImage(rig.con, "SCRNA.BLD", 0, 3840);  // saves use the exact name
-  EXPECT_TRUE(rig.dir.exists("SCRNA.BLD"));
-  EXPECT_TRUE(rig.dir.exists("scrna.bld"));
+  rig.con.pokeText(0, 'Y');
+  console::saveImage(rig.con, "SCRNA.BLD", 0, 3840);
+  EXPECT_EQ(rig.dir.names(), std::vector<std::string>{"scrna.bld"});
+  rig.con.pokeText(0, 0);
+  console::loadImage(rig.con, "Scrna.Bld", 0);
+  EXPECT_EQ(rig.con.peekText(0), 'Y');
 }
 
 TEST_F(ScreenImageFileTest, FailedSaveKeepsTheOldFileAndLeavesNoTemporary) {

@@ -168,7 +168,7 @@ void PosixFileStore::setSuppliedFiles(std::vector<std::string> names,
 }
 
 std::vector<std::uint8_t> PosixFileStore::readFile(const std::string& name, std::size_t maxBytes) {
-  requireShortName(baseOf(name));
+  checkName(name);
   if (int err = injected(FileStep::Open, name)) fail(err);
   std::string resolved = resolveForRead(name);
   const bool supplied = std::any_of(suppliedNames_.begin(), suppliedNames_.end(),
@@ -201,9 +201,18 @@ std::vector<std::uint8_t> PosixFileStore::readFile(const std::string& name, std:
   return bytes;
 }
 
+void PosixFileStore::checkName(const std::string& name) const {
+  const std::string base = baseOf(name);
+  if (pcNamesOnly) requireShortName(base);
+  if (base.empty() || base == "." || base == "..") throw BasicError(ErrorCode::BadFileName);
+}
+
 void PosixFileStore::replaceFile(const std::string& name, std::span<const std::uint8_t> bytes) {
-  requireShortName(baseOf(name));
-  const std::string target = path(name);
+  checkName(name);
+  // On the PC a name in another case is the same file: the one a read of this name would take
+  // is replaced, so that the next read sees what was written, never an older twin.
+  const std::string existing = resolveForRead(name);
+  const std::string target = existing.empty() ? path(name) : existing;
   struct stat st {};
   const bool exists = ::stat(target.c_str(), &st) == 0;
   if (exists && !S_ISREG(st.st_mode)) {

@@ -33,12 +33,17 @@ class PosixFileStore : public console::FileStore {
   // reading one looks in these folders in turn. Saving is never redirected.
   void setSuppliedFiles(std::vector<std::string> names, std::vector<std::string> folders);
 
+  // Whether names must be the PC's short names, as screens and programs for the PC must. Files
+  // only today's tools read (pictures, web pages) may be given any name.
+  bool pcNamesOnly = true;
+
   // For tests: called before each step with the file name; a non-zero return is taken as the
   // errno of that step failing.
   std::function<int(FileStep, const std::string&)> faultHook;
 
  private:
   std::string path(const std::string& name) const;
+  void checkName(const std::string& name) const;
   void rewriteInPlace(const std::string& name, const std::string& target,
                       std::span<const std::uint8_t> bytes);
   int injected(FileStep step, const std::string& name) const;

@@ -181,20 +181,27 @@ ScreenPage readScreenFile(const std::string& path) {
   }
 }
 
-void writeOutput(const std::string& path, std::span<const std::uint8_t> bytes) {
+// Screen images go back to the PC and keep to its names; what export makes is for today's
+// tools and may be named as they like.
+enum class Names { Pc, Any };
+
+void writeOutput(const std::string& path, std::span<const std::uint8_t> bytes, Names names) {
   try {
-    platform::PosixFileStore(".").replaceFile(path, bytes);
+    platform::PosixFileStore store(".");
+    store.pcNamesOnly = names == Names::Pc;
+    store.replaceFile(path, bytes);
   } catch (const console::BasicError& e) {
     std::string message =
         "cannot write " + path + ": " + std::string(console::errorMessage(e.code()));
-    if (e.code() == console::ErrorCode::BadFileName)
+    if (e.code() == console::ErrorCode::BadFileName && names == Names::Pc)
       message += " (a PC file name: up to 8 characters, then a dot and up to 3)";
     throw Failure(message);
   }
 }
 
-void writeOutput(const std::string& path, std::string_view text) {
-  writeOutput(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+void writeOutput(const std::string& path, std::string_view text, Names names) {
+  writeOutput(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
+              names);
 }
 
 std::string today() {
@@ -257,25 +264,25 @@ int exportScreen(const CommandLine& cl) {
       if (cl.has("--blink")) {
         const Picture hidden = drawPage(page, glyphs, {scale, border, false});
         const int frameMs = static_cast<int>(platform::TerminalPlatform::kBlinkPhase / 1000);
-        writeOutput(outPath, encodeTwoFramePng(shown, hidden, frameMs));
+        writeOutput(outPath, encodeTwoFramePng(shown, hidden, frameMs), Names::Any);
       } else {
-        writeOutput(outPath, encodePng(shown));
+        writeOutput(outPath, encodePng(shown), Names::Any);
       }
       break;
     }
     case Format::Ans: {
       const SauceInfo sauce{stem(in), "", "", today()};
-      writeOutput(outPath, writeAns(page, cl.has("--sauce") ? &sauce : nullptr));
+      writeOutput(outPath, writeAns(page, cl.has("--sauce") ? &sauce : nullptr), Names::Any);
       break;
     }
     case Format::Txt:
-      writeOutput(outPath, writeColourText(page, {!cl.has("--16"), border}));
+      writeOutput(outPath, writeColourText(page, {!cl.has("--16"), border}), Names::Any);
       break;
     case Format::Html:
-      writeOutput(outPath, writeHtml(page, {baseName(in), border}));
+      writeOutput(outPath, writeHtml(page, {baseName(in), border}), Names::Any);
       break;
     case Format::Bin:
-      writeOutput(outPath, writeBin(page));
+      writeOutput(outPath, writeBin(page), Names::Any);
       break;
     case Format::Bld:
       break;
@@ -298,7 +305,7 @@ int importScreen(const CommandLine& cl) {
   if (*format == Format::Ans) page = readAns(bytes, screen);
   if (*format == Format::Bin) page = readBin(bytes, screen);
   if (*format == Format::Txt) page = readText(bytes, screen);
-  writeOutput(outPath, imageFileFromPage(page));
+  writeOutput(outPath, imageFileFromPage(page), Names::Pc);
   return kExitOk;
 }
 
