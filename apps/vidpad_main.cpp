@@ -61,7 +61,7 @@ std::optional<Options> parseOptions(int argc, char** argv) {
 struct Outcome {
   int exitCode = 0;
   int endSignal = 0;              // SIGHUP or SIGTERM that ended the program, to die of
-  std::vector<std::string> kept;  // recovery files written on the way out
+  designer::RecoveryOutcome recovery;  // the recovery files written on the way out, or not
 };
 
 // The help pages come with the program: where the folder VIDPAD works in has none, they are
@@ -141,10 +141,15 @@ int main(int argc, char** argv) {
     outcome = {1, 0, {}};
   }
   SDL_Quit();
-  if (!outcome.kept.empty()) {
+  if (!outcome.recovery.kept.empty()) {
     std::string names;
-    for (const std::string& name : outcome.kept) names += " " + name;
+    for (const std::string& name : outcome.recovery.kept) names += " " + name;
     std::fprintf(stderr, "vidpad: unsaved work kept in%s\n", names.c_str());
+  }
+  if (!outcome.recovery.lost.empty()) {
+    std::string names;
+    for (const std::string& name : outcome.recovery.lost) names += (names.empty() ? "" : ", ") + name;
+    std::fprintf(stderr, "vidpad: unsaved work could NOT be kept: %s\n", names.c_str());
   }
   if (outcome.endSignal != 0) {
     // End as the signal would have ended us, now that the work is kept.

@@ -79,11 +79,33 @@ std::vector<RecoveryWrite> planRecovery(const RecoveryState& state) {
   return slots;
 }
 
-std::vector<std::string> writeRecoveryFiles(Designer& d) {
-  std::vector<std::string> written;
+namespace {
+
+// Copies the drawing a temporary file holds for a page to `to`, unless the file is not the
+// drawing we wrote there (gone, cut short, or changed on disk since).
+bool copyFromFile(console::FileStore& files, const RecoveryWrite& w, std::uint8_t* to) {
+  try {
+    const auto file = files.readFile(std::string(w.fromFile),
+                                     console::kImageHeaderBytes + console::kImageBytes);
+    const console::DecodedImage image = console::decodeImage(file);
+    if (image.bytes.size() < static_cast<std::size_t>(console::kImageBytes)) return false;
+    const auto bytes = image.bytes.first(console::kImageBytes);
+    if (console::imageDigest(bytes) != w.digest) return false;
+    std::copy(bytes.begin(), bytes.end(), to);
+    return true;
+  } catch (const console::BasicError&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+RecoveryOutcome writeRecoveryFiles(Designer& d) {
+  RecoveryOutcome outcome;
   // Before editing begins (the title screen, the start-up loads) nothing is the user's yet.
-  if (!d.keys.trap(1).handler) return written;
+  if (!d.keys.trap(1).handler) return outcome;
   console::TextConsole& con = d.con;
+  std::string_view current;  // the file being written, for a failure outside its own try
   try {
     RecoveryState state{con.imageFiles(), {}, d.s.notesPageOffset, startupPageDigest()};
     if (state.notesPage >= 0) state.notesPage /= console::kPageStride;
@@ -91,30 +113,30 @@ std::vector<std::string> writeRecoveryFiles(Designer& d) {
       state.pageDigests[static_cast<std::size_t>(page)] = console::pageImageDigest(con, page);
     console::FileStore& files = con.platform().files();
     for (const RecoveryWrite& w : planRecovery(state)) {
+      current = w.name;
       const int offset = w.page * console::kPageStride;
       // The bytes go through a copy of text memory, so that the file says the page it is from.
       std::array<std::uint8_t, console::kTextMemoryBytes> memory = con.textMemory();
       try {
-        if (!w.fromFile.empty()) {
-          const auto file = files.readFile(std::string(w.fromFile),
-                                           console::kImageHeaderBytes + console::kImageBytes);
-          const console::DecodedImage image = console::decodeImage(file);
-          if (image.bytes.size() < static_cast<std::size_t>(console::kImageBytes)) continue;
-          const auto bytes = image.bytes.first(console::kImageBytes);
-          // Changed on disk since we wrote it: it is not the drawing we know of.
-          if (console::imageDigest(bytes) != w.digest) continue;
-          std::copy(bytes.begin(), bytes.end(), memory.begin() + offset);
+        if (!w.fromFile.empty() && !copyFromFile(files, w, memory.data() + offset)) {
+          outcome.lost.push_back(std::string(w.name) + " (" + std::string(w.fromFile) +
+                                 ", which held it, is gone or has changed)");
+          continue;
         }
         files.replaceFile(std::string(w.name),
                           console::encodeImage(memory, offset, console::kImageBytes));
-        written.emplace_back(w.name);
-      } catch (const console::BasicError&) {
+        outcome.kept.emplace_back(w.name);
+      } catch (const console::BasicError& e) {
         // This one is lost to a file error; the others may still be written.
+        outcome.lost.push_back(std::string(w.name) + " (" +
+                               std::string(console::errorMessage(e.code())) + ")");
       }
     }
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    outcome.lost.push_back((current.empty() ? std::string("the work") : std::string(current)) +
+                           " (" + e.what() + ")");
   }
-  return written;
+  return outcome;
 }
 
 std::vector<std::string_view> recoveryFilesPresent(console::FileStore& files) {

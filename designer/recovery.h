@@ -47,10 +47,16 @@ struct RecoveryState {
 // Which recovery files to write, in the order of kRecoveryFiles.
 std::vector<RecoveryWrite> planRecovery(const RecoveryState& state);
 
+// What became of the work on the way out: the recovery files written, and the ones that could
+// not be, each as its name and why ("SCRNA.SAV (Disk full)").
+struct RecoveryOutcome {
+  std::vector<std::string> kept;
+  std::vector<std::string> lost;
+};
+
 // Writes the recovery files the designer's pages call for, each replacing an older one whole.
-// Returns the names written; one that cannot be written is left out (the others still are).
-// Never throws: it runs on the way out.
-std::vector<std::string> writeRecoveryFiles(Designer& d);
+// One that cannot be written does not stop the others. Never throws: it runs on the way out.
+RecoveryOutcome writeRecoveryFiles(Designer& d);
 
 // The recovery files present in the store's folder.
 std::vector<std::string_view> recoveryFilesPresent(console::FileStore& files);

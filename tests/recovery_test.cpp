@@ -142,7 +142,7 @@ TEST(Recovery, TypedSlotsAreWrittenByteForByteAndOthersNot) {
   ASSERT_EQ(rig.rowText(0, 1), "hello A");
   ASSERT_EQ(rig.rowText(1, 1), "and B");
 
-  EXPECT_EQ(designer::writeRecoveryFiles(rig.d),
+  EXPECT_EQ(designer::writeRecoveryFiles(rig.d).kept,
             (std::vector<std::string>{"SCRNA.SAV", "SCRNB.SAV"}));
   EXPECT_EQ(rig.dir.read("SCRNA.SAV"), imageOfPage(rig, 0));
   EXPECT_EQ(rig.dir.read("SCRNB.SAV"), imageOfPage(rig, 1));
@@ -166,14 +166,14 @@ TEST(Recovery, NothingWhenNothingChangedSinceTheLoads) {
   rig.platform.press("Right");  // moving is no change
   rig.platform.press("F6");
   rig.run();
-  EXPECT_TRUE(designer::writeRecoveryFiles(rig.d).empty());
+  EXPECT_TRUE(designer::writeRecoveryFiles(rig.d).kept.empty());
   EXPECT_TRUE(recoveryNames(rig.dir).empty());
 }
 
 TEST(Recovery, NothingBeforeEditingBegins) {
   DesignerRig rig;
   rig.run();  // the title screen, which has painted page 0
-  EXPECT_TRUE(designer::writeRecoveryFiles(rig.d).empty());
+  EXPECT_TRUE(designer::writeRecoveryFiles(rig.d).kept.empty());
   EXPECT_TRUE(rig.dir.names().empty());
 }
 
@@ -195,14 +195,17 @@ TEST(Recovery, TheDrawingUnderTheNotesPadComesFromItsTemporaryFile) {
   rig.d.s.notesPageOffset = 0;
   rig.con.pokeText(0, 'N');  // a note typed
 
-  EXPECT_EQ(designer::writeRecoveryFiles(rig.d),
+  EXPECT_EQ(designer::writeRecoveryFiles(rig.d).kept,
             (std::vector<std::string>{"SCRNA.SAV", "SCRNOTES.SAV"}));
   EXPECT_EQ(rig.dir.read("SCRNA.SAV"), drawing);
   EXPECT_EQ(rig.dir.read("SCRNOTES.SAV"), imageOfPage(rig, 0));
 
   // A temporary file changed on disk since is not taken for the drawing.
   rig.dir.write("SCRNTMP1.BLD", console::encodeImage(notes, 0, console::kImageBytes));
-  EXPECT_EQ(designer::writeRecoveryFiles(rig.d), (std::vector<std::string>{"SCRNOTES.SAV"}));
+  const designer::RecoveryOutcome outcome = designer::writeRecoveryFiles(rig.d);
+  EXPECT_EQ(outcome.kept, (std::vector<std::string>{"SCRNOTES.SAV"}));
+  EXPECT_EQ(outcome.lost,
+            (std::vector<std::string>{"SCRNA.SAV (SCRNTMP1.BLD, which held it, is gone or has changed)"}));
 }
 
 TEST(Recovery, ARecoveryFileThatCannotBeWrittenLeavesTheOthers) {
@@ -216,7 +219,9 @@ TEST(Recovery, ARecoveryFileThatCannotBeWrittenLeavesTheOthers) {
   rig.platform.fileStore().faultHook = [](platform::FileStep step, const std::string& name) {
     return step == platform::FileStep::Write && name == "SCRNA.SAV" ? ENOSPC : 0;
   };
-  EXPECT_EQ(designer::writeRecoveryFiles(rig.d), (std::vector<std::string>{"SCRNB.SAV"}));
+  const designer::RecoveryOutcome outcome = designer::writeRecoveryFiles(rig.d);
+  EXPECT_EQ(outcome.kept, (std::vector<std::string>{"SCRNB.SAV"}));
+  EXPECT_EQ(outcome.lost, (std::vector<std::string>{"SCRNA.SAV (Disk full)"}));
   EXPECT_EQ(recoveryNames(rig.dir), (std::vector<std::string>{"SCRNB.SAV"}));
 }
 

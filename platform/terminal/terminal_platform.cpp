@@ -110,6 +110,7 @@ void TerminalPlatform::fetchKeys(std::vector<console::KeyEvent>& out, console::M
   if (!earlyKeys_.empty()) {
     out.insert(out.end(), earlyKeys_.begin(), earlyKeys_.end());
     earlyKeys_.clear();
+    dropUnseenKeys(out, before);
   }
   // The console looks for keys at every step; between waits, once a millisecond is enough.
   const console::Micros start = now();
@@ -121,6 +122,7 @@ void TerminalPlatform::fetchKeys(std::vector<console::KeyEvent>& out, console::M
 
     const console::Micros t = now();
     decoder_.expire(t, out);
+    dropUnseenKeys(out, before);
     if (out.size() > before) return;
     // One poll, which waits unless the caller is only looking; then one read if it has input.
     int timeoutMs = 0;
@@ -137,8 +139,19 @@ void TerminalPlatform::fetchKeys(std::vector<console::KeyEvent>& out, console::M
     if (waitForInput(timeoutMs)) readAvailable(out);
     lastInputCheck_ = now();
     decoder_.expire(lastInputCheck_, out);
+    dropUnseenKeys(out, before);
     if (out.size() > before || waitUntil <= lastInputCheck_) return;
   }
+}
+
+void TerminalPlatform::dropUnseenKeys(std::vector<console::KeyEvent>& out,
+                                      std::size_t from) const {
+  // While the terminal is too small only the notice shows: a key would act on a screen no one
+  // sees, so it is dropped. The break key still stops the program.
+  if (ScreenWriter::fits(size_)) return;
+  out.erase(std::remove_if(out.begin() + static_cast<std::ptrdiff_t>(from), out.end(),
+                           [](const console::KeyEvent& key) { return !key.breakKey; }),
+            out.end());
 }
 
 bool TerminalPlatform::waitForInput(int timeoutMs) {

@@ -84,6 +84,7 @@ class TerminalPlatform final : public console::Platform {
   console::Micros nextBlinkChange(console::Micros t) const;
   // One poll of the input and the resize pipe; whether the input has bytes (or has ended).
   bool waitForInput(int timeoutMs);
+  void dropUnseenKeys(std::vector<console::KeyEvent>& out, std::size_t from) const;
   // Reads once what the poll found, and again only after a read that filled its buffer.
   void readAvailable(std::vector<console::KeyEvent>& out);
   void send(std::string_view bytes);

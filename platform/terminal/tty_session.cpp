@@ -72,6 +72,8 @@ volatile sig_atomic_t g_writing = 0;
 volatile sig_atomic_t g_stopDeferred = 0;
 volatile sig_atomic_t g_orderlyHangUp = 0;
 volatile sig_atomic_t g_hangUp = 0;
+volatile sig_atomic_t g_hangUpSeconds = 0;  // when the first hang-up came
+constexpr sig_atomic_t kSameHangUpSeconds = 3;
 bool g_sessionActive = false;
 std::terminate_handler g_previousTerminate = nullptr;
 termios g_savedTermios{};
@@ -116,9 +118,24 @@ extern "C" void ttyOnEndingSignal(int sig) { dieOf(sig); }
 
 extern "C" void ttyOnCrashSignal(int sig) { dieOf(sig); }
 
+// Seconds on the monotonic clock (async-signal-safe to read).
+sig_atomic_t monotonicSeconds() {
+  timespec ts{};
+  ::clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<sig_atomic_t>(ts.tv_sec);
+}
+
 extern "C" void ttyOnHangUpSignal(int sig) {
-  // A second request, or a session that does not end in order: end now.
-  if (!g_orderlyHangUp || g_hangUp) dieOf(sig);
+  // A session that does not end in order: end now.
+  if (!g_orderlyHangUp) dieOf(sig);
+  if (g_hangUp) {
+    // A hang-up often comes twice at once (from the shell, which passes it on to its job, and
+    // from the terminal): that one is the same request, and the work is being kept. A request
+    // that comes long after means the ending in order is stuck: end now.
+    if (monotonicSeconds() - g_hangUpSeconds > kSameHangUpSeconds) dieOf(sig);
+    return;
+  }
+  g_hangUpSeconds = monotonicSeconds();
   g_hangUp = sig;
   const int savedErrno = errno;
   wake();

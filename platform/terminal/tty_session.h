@@ -66,8 +66,8 @@ class TtySession {
   bool takeResized(bool pipeReadable = false);
   TerminalSize size() const;
 
-  // From now on SIGHUP and SIGTERM set hangUpSignal() rather than end the process; a second one
-  // still ends it.
+  // From now on SIGHUP and SIGTERM set hangUpSignal() rather than end the process. A second one
+  // at once is the same request; one that comes seconds later ends the process.
   void endInOrderOnHangUp();
 
   // Whether the program was continued (SIGCONT) since the last call.

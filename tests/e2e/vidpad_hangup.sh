@@ -89,4 +89,26 @@ t kill-server
 eventually 10 test -e "$E2E_WORK/SCRNA.SAV" || fail "nothing kept when the terminal closed"
 sleep 0.5
 cmp <(expected_sav 0 "gone") "$E2E_WORK/SCRNA.SAV" || fail "SCRNA.SAV after the close"
+
+# --- started from an interactive shell, as users start it: the hang-up then comes twice at
+# once (the shell passes it on to its job, and the terminal sends its own), and is still one
+# request to keep the work. A few rounds, since the two may or may not meet.
+for round in 1 2 3; do
+  rm -f "$E2E_WORK"/*.SAV
+  E2E_SOCKET="e2e-$$-$RANDOM-shell$round"
+  t -f /dev/null new-session -d -x 80 -y 25 -c "$E2E_WORK" \
+    "env -i HOME=$E2E_WORK PATH=$PATH TERM=tmux-256color PS1='$ ' INPUTRC=/dev/null bash --norc --noprofile -i"
+  t set -s escape-time 0
+  wait_for '$'
+  t send-keys "$vidpad" Enter
+  wait_for "PRESS ANY KEY TO CONTINUE..."
+  t send-keys x
+  answer_slot_prompts
+  wait_for "$(status A)"
+  t send-keys "shell $round"
+  wait_for "shell $round"
+  t kill-server
+  eventually 10 test -e "$E2E_WORK/SCRNA.SAV" || fail "round $round: nothing kept on the shell's hang-up"
+  cmp <(expected_sav 0 "shell $round") "$E2E_WORK/SCRNA.SAV" || fail "round $round: SCRNA.SAV"
+done
 echo "PASS"

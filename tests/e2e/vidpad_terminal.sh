@@ -115,6 +115,9 @@ t kill-server 2>/dev/null || true
 E2E_SOCKET="${E2E_SOCKET}-small"
 start 70 20 "$vidpad"
 wait_for "at least 80x25"
+# A key pressed meanwhile would act unseen: it is dropped, and the title is still there after.
+t send-keys x
+sleep 0.5
 t resize-window -x 80 -y 25
 wait_for "PRESS ANY KEY TO CONTINUE..."
 [[ "$(row 20)" == "                  $title"* ]] || fail "title after resize: $(row 20)"
