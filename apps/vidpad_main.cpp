@@ -32,7 +32,10 @@ constexpr const char* kUsage =
     "       vidpad --play SCRIPT|- [--dump DIR] [--tones]\n"
     "  --window  show the PC display in a window of its own (needs a desktop)\n"
     "  --sound   on a terminal, sound tones on the sound device instead of the bell\n"
-    "  --play    run the designer from a key script, without a terminal\n";
+    "  --play    run the designer from a key script (- for standard input), without a\n"
+    "            terminal, and print the last frame\n"
+    "  --dump    with --play: write the four text pages into DIR as PAGE0.BLD ... PAGE3.BLD\n"
+    "  --tones   with --play: list the tones sounded on standard error\n";
 
 struct Options {
   bool window = false;
@@ -40,7 +43,7 @@ struct Options {
   bool help = false;
 };
 
-// Nothing for an argument that is not an option of ours.
+// Nothing for an argument that is not an option of ours, after saying which it is.
 std::optional<Options> parseOptions(int argc, char** argv) {
   Options options;
   for (int i = 1; i < argc; ++i) {
@@ -52,6 +55,7 @@ std::optional<Options> parseOptions(int argc, char** argv) {
     } else if (arg == "--help" || arg == "-h") {
       options.help = true;
     } else {
+      std::fprintf(stderr, "vidpad: unknown argument %s\n", argv[i]);
       return std::nullopt;
     }
   }

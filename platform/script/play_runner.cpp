@@ -44,7 +44,9 @@ void scheduleFrom(HeadlessPlatform& platform, const std::vector<ScriptStep>& ste
 }
 
 void dumpPages(std::span<const std::uint8_t> memory, const std::string& dir) {
-  std::filesystem::create_directories(dir);
+  std::error_code error;
+  std::filesystem::create_directories(dir, error);
+  if (error) throw std::runtime_error("cannot make the folder " + dir + ": " + error.message());
   PosixFileStore store(dir);
   for (int page = 0; page < 4; ++page) {
     const std::string name = "PAGE" + std::to_string(page) + ".BLD";
