@@ -66,13 +66,21 @@ CommandOutcome runCommandLine(const std::vector<std::string>& args, console::Fil
   std::vector<std::uint8_t> file;
   try {
     file = files.readFile(inputName, kFirstRecord - 1 + kScreenBytes);
-    if (command.program.form == Form::Bload) {
-      if (auto refusal = bloadRefusal(file)) throw console::BasicError(*refusal);
-    }
   } catch (const console::BasicError& error) {
     outcome.exitCode = kExitFileFailed;
     outcome.standardError = fileFailure(error, inputName);
     return outcome;
+  }
+  if (command.program.form == Form::Bload) {
+    if (auto refusal = bloadRefusal(file)) {
+      outcome.exitCode = kExitFileFailed;
+      std::string failure = fileFailure(console::BasicError(*refusal), inputName);
+      failure.insert(failure.size() - (failure.ends_with('\n') ? 1 : 0),
+                     " (the bload form needs a whole screen image: kind byte 253 and 3840 "
+                     "bytes, which the interpreter loads as they are)");
+      outcome.standardError = failure;
+      return outcome;
+    }
   }
 
   if (const std::string odd = imageFileWarning(file); !odd.empty())

@@ -101,7 +101,7 @@ before=$(ls -A | sort)
 cli NOPE
 ((status == 1)) && [[ -z "$out" && "$err" == "pagedata: File not found: NOPE.BLD" ]] || fail "NOPE: $status $err"
 cli --form bload -o X.BAS CODES.BAS
-((status == 1)) && [[ "$err" == "pagedata: Bad file mode: CODES.BAS" ]] || fail "bload of a program: $err"
+((status == 1)) && [[ "$err" == "pagedata: Bad file mode: CODES.BAS (the bload form needs a whole screen image: kind byte 253 and 3840 bytes, which the interpreter loads as they are)" ]] || fail "bload of a program: $err"
 cli --page 9 BOX
 ((status == 2)) && [[ "$err" == "pagedata: --page '9': give a page from 0 to 3"$'\n'"Try 'pagedata --help' for the usage." ]] ||
   fail "--page 9: $status $err"
