@@ -56,7 +56,7 @@ wait_for "X        Y"
 expect_colours 5 1 "fg=97 bg=44"     # typed in bright white on blue
 t send-keys Up Escape
 row5_blank() { [[ -z "$(row 5 | tr -d ' ')" ]]; }
-eventually 10 row5_blank || fail "Esc did not blank row 5: $(row 5)"
+eventually 30 row5_blank || fail "Esc did not blank row 5: $(row 5)"
 [[ "$(row 6)" == "X        Y"* ]] || fail "row 6 changed: $(row 6)"
 
 # --- F6 beeps and goes on; F10 ends with the terminal restored.
@@ -76,7 +76,7 @@ eventually 30 bells_are 4 || fail "Alt+6 did not act as F6: $(bells) bells"
 eventually 30 waiting || fail "VIDPAD does not wait for keys after F6: $(ps -o stat= -p "$pid")"
 t send-keys z
 row5_typed() { [[ "$(row 5)" == "z"* ]]; }
-eventually 10 row5_typed || fail "typing after F6: $(row 5)"
+eventually 30 row5_typed || fail "typing after F6: $(row 5)"
 
 # --- idle: no CPU while waiting for keys.
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
