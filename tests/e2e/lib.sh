@@ -31,7 +31,7 @@ E2E_TTY_CHECK='if stty -a | grep -qE "(^| )icanon" && stty -a | grep -qE "(^| )e
 
 # restored: the terminal modes a program may change are back to their defaults.
 restored() {
-  wait_for "TTY=" 5
+  wait_for "TTY="
   screen | grep -q "TTY=cooked" || fail "line discipline left raw"
   local modes
   modes=$(t display -p '#{alternate_on} #{cursor_flag} #{wrap_flag} #{keypad_cursor_flag}')
@@ -52,9 +52,10 @@ start() {
 screen() { t capture-pane -p; }
 screen_sgr() { t capture-pane -p -e; }
 
-# wait_for TEXT [SECONDS]: until the pane shows TEXT.
+# wait_for TEXT [SECONDS]: until the pane shows TEXT. The default allows for a sanitizer build on
+# a loaded machine; a wait that is met costs no more for it.
 wait_for() {
-  local text=$1 limit=${2:-10} i
+  local text=$1 limit=${2:-30} i
   for ((i = 0; i < limit * 20; i++)); do
     screen | grep -qF -- "$text" && return 0
     sleep 0.05
@@ -83,6 +84,14 @@ eventually() {
   done
   return 1
 }
+
+# count_bells: from now on the pane's output is kept, and bells prints how many BEL bytes it
+# held. tmux's own bell alert cannot count them: it merges bells that reach it in one read.
+count_bells() {
+  : >"$E2E_WORK/output"
+  t pipe-pane -o "cat >>'$E2E_WORK/output'"
+}
+bells() { tr -cd '\a' <"$E2E_WORK/output" | wc -c; }
 
 # row N: one row of the pane (1-based), trailing blanks kept as tmux gives them.
 row() { screen | sed -n "${1}p"; }

@@ -22,7 +22,7 @@ next_part() {
 
 # --- The screen, the prompt and a conversion; the terminal is given back.
 start 80 25 "$pagedata"
-wait_for "ENTER THE FILENAME"
+wait_for "${prompt% }"
 [[ "$(row 1)" == "PAGEDATA FILE CONVERTER:"* ]] || fail "row 1: $(row 1)"
 [[ "$(row 3)" == "THIS PROGRAM WILL CONVERT \`BLD' FILES CREATED WITH THE VIDPAD PROGRAM TO"* ]] ||
   fail "row 3: $(row 3)"
@@ -32,7 +32,9 @@ wait_for "ENTER THE FILENAME"
 expect_colours 1 1 "fg=93 bg=44"    # yellow on blue
 expect_colours 3 1 "fg=97 bg=44"    # bright white on blue
 expect_colours 12 1 "fg=91 bg=44"   # light red on blue
-[[ "$(colours 20 40)" == *"bg=44" ]] || fail "cell (20,40) of the cleared page: $(colours 20 40)"
+# Row 20 comes after the prompt's row in the first picture.
+cleared_blue() { [[ "$(colours 20 40)" == *"bg=44" ]]; }
+eventually 30 cleared_blue || fail "cell (20,40) of the cleared page: $(colours 20 40)"
 t send-keys B O X
 wait_for "${prompt}BOX"
 t send-keys Enter
@@ -68,7 +70,7 @@ next_part
 start 80 25 "$pagedata"
 wait_for "ENTER THE FILENAME"
 t send-keys A B C-c
-for ((i = 0; i < 100; i++)); do screen | grep -q "EXIT=" && break; sleep 0.05; done
+wait_for "EXIT="
 screen | grep -qE "EXIT=[1-9]" || { screen >&2; fail "Ctrl+C did not end the program"; }
 restored
 

@@ -24,7 +24,7 @@ press() {
 trimmed() { row "$1" | sed 's/ *$//'; }
 row_is() { [[ "$(trimmed "$1")" == "$2" ]]; }
 # expect ROW TEXT: until row ROW reads TEXT (trailing blanks aside).
-expect() { eventually 10 row_is "$1" "$2" || fail "row $1: '$(trimmed "$1")', expected '$2'"; }
+expect() { eventually 30 row_is "$1" "$2" || fail "row $1: '$(trimmed "$1")', expected '$2'"; }
 cell() { row "$1" | cut -c "$2"; }
 # The background of a blank: a blank's character colour cannot be seen, and is not always sent.
 expect_bg() {  # ROW COL EXPECTED
@@ -39,10 +39,7 @@ start 80 25 "$vidpad"
 wait_for "PRESS ANY KEY TO CONTINUE..."
 t send-keys x
 wait_for "$status"
-bells="$E2E_WORK/bells"
-t set -g bell-action any
-t set-hook -g alert-bell "run-shell 'echo bell >> $bells'"
-bell_count() { [[ -f "$bells" ]] && wc -l <"$bells" || echo 0; }
+count_bells
 
 # --- Del, Ins, Alt-D, Alt-I on a typed row. Each page key switches the traps off while it
 # works, and a cursor key pressed meanwhile would be ignored, so each result is awaited.
@@ -96,13 +93,13 @@ expect 1 "H        T"
 # tones, and what is typed next has them.
 press tmux-sendkeys Alt+C
 press xterm-app Alt+=
-bells_are_two() { [[ "$(bell_count)" -eq 2 ]]; }
-eventually 10 bells_are_two || fail "Alt-= gave $(bell_count) bells, expected 2"
+bells_are_two() { [[ "$(bells)" -eq 2 ]]; }
+eventually 30 bells_are_two || fail "Alt-= gave $(bells) bells, expected 2"
 t send-keys "km"
 expect 12 "         =$(printf ' %.0s' {1..29})km"  # column 10 holds Alt-V's line
 expect_colours 12 40 "fg=37 bg=40"
 expect_colours 12 41 "fg=37 bg=40"
 expect_colours 1 10 "$drawn"
 sleep 0.5
-bells_are_two || fail "Alt-= gave $(bell_count) bells, expected 2"
+bells_are_two || fail "Alt-= gave $(bells) bells, expected 2"
 echo "PASS"

@@ -17,10 +17,14 @@ start 80 25 "$vidpad"
 wait_for "PRESS ANY KEY TO CONTINUE..."
 t send-keys x
 
+# row25_is TEXT: row 25 begins with TEXT. An error's message is shown before its beep, and the
+# prompt after it.
+row25_is() { [[ "$(row 25)" == "$1"* ]]; }
+
 # --- one prompt for each missing slot file, then editing on slot A.
 for letter in A B C D; do
   wait_for "SCRN$letter.BLD NOT FOUND ON DEFAULT DRIVE"
-  [[ "$(row 25)" == "$(printf '%-46s' "SCRN$letter.BLD NOT FOUND ON DEFAULT DRIVE")$prompt"* ]] ||
+  eventually 30 row25_is "$(printf '%-46s' "SCRN$letter.BLD NOT FOUND ON DEFAULT DRIVE")$prompt" ||
     fail "prompt for $letter: $(row 25)"
   expect_colours 25 1 "fg=93 bg=40"   # the message in yellow
   expect_colours 25 48 "fg=91 bg=40"  # the prompt in light red
@@ -36,7 +40,7 @@ wait_for "F1SAVE TO SCRNA.BLD     F2LOAD FROM SCRNA.BLD     F3LOAD NOTEPAD      
 t send-keys F1
 wait_for "$status"
 saved() { [[ -f "$E2E_WORK/SCRNA.BLD" ]]; }
-eventually 10 saved || fail "SCRNA.BLD not written"
+eventually 30 saved || fail "SCRNA.BLD not written"
 [[ $(stat -c %s "$E2E_WORK/SCRNA.BLD") -eq 3968 ]] || fail "SCRNA.BLD is $(stat -c %s "$E2E_WORK/SCRNA.BLD") bytes"
 # "HELLO" in bright white on blue at the start of the image.
 [[ "$(head -c 17 "$E2E_WORK/SCRNA.BLD" | tail -c 10 | od -An -tx1 | tr -d ' \n')" == "481f451f4c1f4c1f4f1f" ]] ||
@@ -64,7 +68,7 @@ t send-keys F3
 wait_for "F3LOAD NOTEPAD"
 t send-keys F3
 wait_for "SCRNOTES.BLD NOT FOUND ON DEFAULT DRIVE"
-[[ "$(row 25)" == "$(printf '%-46s' "SCRNOTES.BLD NOT FOUND ON DEFAULT DRIVE")$prompt"* ]] ||
+eventually 30 row25_is "$(printf '%-46s' "SCRNOTES.BLD NOT FOUND ON DEFAULT DRIVE")$prompt" ||
   fail "notes prompt: $(row 25)"
 t send-keys F1
 wait_for "$status"
@@ -74,11 +78,14 @@ wait_for "$status"
 # --- F5 shows help page 1, F1 page 2, F10 brings the drawing back.
 t send-keys F5
 wait_for "Page 1 of 3"
-[[ "$(row 25)" == "F1=MORE HELP"*"F10=EXIT HELP" ]] || fail "help bar 1: $(row 25)"
+# The page's bar replaces the loading message once the page is in.
+help_bar_is() { [[ "$(row 25)" == $1 ]]; }
+eventually 30 help_bar_is "F1=MORE HELP*F10=EXIT HELP" || fail "help bar 1: $(row 25)"
 expect_colours 1 2 "fg=30 bg=46"  # the title row: black on cyan
 t send-keys F1
 wait_for "Page 2 of 3"
-[[ "$(row 25)" == "F1=MORE HELP   F2=PREVIOUS HELP SCREEN"*"F10=EXIT HELP"* ]] || fail "help bar 2: $(row 25)"
+eventually 30 help_bar_is "F1=MORE HELP   F2=PREVIOUS HELP SCREEN*F10=EXIT HELP*" ||
+  fail "help bar 2: $(row 25)"
 t send-keys F10
 wait_for "$status"
 [[ "$(row 1)" == "HELLO"* ]] || fail "the drawing after the help: $(row 1)"

@@ -59,19 +59,22 @@ cp "$E2E_WORK/SCRNA.SAV" "$E2E_WORK/before.sav"
 E2E_SOCKET="${E2E_SOCKET}-again"
 start 80 25 "$vidpad"
 wait_for "PRESS ANY KEY TO CONTINUE..."
+# The notice is written over its row after the prompt row.
+wait_for "HANG-UP RECOVERY: SCRNA.SAV SCRNB.SAV (SEE README)"
 [[ "$(row 22)" == "      HANG-UP RECOVERY: SCRNA.SAV SCRNB.SAV (SEE README)"* ]] ||
   fail "title screen row 22: $(row 22)"
 t send-keys x
 answer_slot_prompts
 wait_for "$(status A)"
 t send-keys Right Down
-sleep 0.3
+cursor_at() { [[ "$(t display -p '#{cursor_x},#{cursor_y}')" == "$1" ]]; }
+eventually 30 cursor_at 1,1 || fail "Right Down did not move the cursor: $(t display -p '#{cursor_x},#{cursor_y}')"
 kill -TERM "$(pane_pid vidpad)"
 wait_for "EXIT="
 screen | grep -q "EXIT=143" || fail "not ended by SIGTERM: $(screen | grep EXIT=)"
 restored
 cmp "$E2E_WORK/before.sav" "$E2E_WORK/SCRNA.SAV" || fail "SCRNA.SAV rewritten with nothing changed"
-[[ "$(cd "$E2E_WORK" && ls -A | sort | tr '\n' ' ')" == "SCRNA.SAV SCRNB.SAV before.sav " ]] ||
+[[ "$(cd "$E2E_WORK" && ls -A | LC_ALL=C sort | tr '\n' ' ')" == "SCRNA.SAV SCRNB.SAV before.sav " ]] ||
   fail "files after SIGTERM: $(ls -A "$E2E_WORK")"
 
 # --- the terminal closed (the pane killed) while slot A holds typing: kept as well.
@@ -85,9 +88,16 @@ answer_slot_prompts
 wait_for "$(status A)"
 t send-keys "gone"
 wait_for "gone"
+pid=$(pane_pid vidpad)
 t kill-server
-eventually 10 test -e "$E2E_WORK/SCRNA.SAV" || fail "nothing kept when the terminal closed"
-sleep 0.5
+# Done writing once it has ended (a zombie nobody reaps counts as ended).
+ended() {
+  local state
+  state=$(ps -o stat= -p "$pid" || true)
+  [[ -z "$state" || "$state" == Z* ]]
+}
+eventually 30 ended || fail "VIDPAD still runs after the terminal closed: $(ps -o stat= -p "$pid")"
+[[ -e "$E2E_WORK/SCRNA.SAV" ]] || fail "nothing kept when the terminal closed"
 cmp <(expected_sav 0 "gone") "$E2E_WORK/SCRNA.SAV" || fail "SCRNA.SAV after the close"
 
 # --- started from an interactive shell, as users start it: the hang-up then comes twice at

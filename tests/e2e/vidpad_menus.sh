@@ -34,9 +34,9 @@ t send-keys F4
 wait_for "SELECT BORDER COLOR:"
 t send-keys F8
 wait_for "$(status B)"
-frame_grey() { [[ "$(colours 1 1)" == *"bg=100" ]]; }
-eventually 10 frame_grey || fail "border after F1 F4 F8: $(colours 1 1)"
-[[ "$(colours 30 100)" == *"bg=100" ]] || fail "frame corner: $(colours 30 100)"
+# The frame is drawn from the top: its last corner is awaited too.
+frame_grey() { [[ "$(colours 1 1)" == *"bg=100" && "$(colours 30 100)" == *"bg=100" ]]; }
+eventually 30 frame_grey || fail "border after F1 F4 F8: $(colours 1 1), corner $(colours 30 100)"
 
 # F2 F1 F2: typing in light green on blue.
 t send-keys F2
@@ -56,7 +56,7 @@ wait_for "F1LEFT JUSTIFY      F2CENTER"
 t send-keys F2
 wait_for "$(status B)"
 centred() { [[ "$(row 5)" == "          $(printf '%37s' '')Green"* ]]; }
-eventually 10 centred || fail "row after centring: '$(row 5)'"
+eventually 30 centred || fail "row after centring: '$(row 5)'"
 expect_colours 5 48 "fg=92 bg=44"
 expect_colours 5 11 "fg=97 bg=44"   # the blanks around it: the first blank's white on blue
 

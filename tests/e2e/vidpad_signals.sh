@@ -38,7 +38,7 @@ pid=$(vidpad_pid)
 # SIGTSTP: the terminal restored, the process stopped, the shell's prompt back.
 kill -TSTP "$pid"
 wait_for "Stopped"
-eventually 5 is_stopped "$pid" || fail "not stopped after SIGTSTP: $(state_of "$pid")"
+eventually 30 is_stopped "$pid" || fail "not stopped after SIGTSTP: $(state_of "$pid")"
 given_back
 t send-keys "$E2E_TTY_CHECK" Enter
 wait_for "TTY="
@@ -53,7 +53,7 @@ wait_for "$status"
 [[ "$(modes)" == "1 1 0 1 1" ]] || fail "modes after fg (alt cursor wrap appcursor keypad): $(modes)"
 t send-keys c
 row1_is() { [[ "$(row 1)" == "$1"* ]]; }
-eventually 5 row1_is abc || fail "a key after fg did not reach VIDPAD: $(row 1)"
+eventually 30 row1_is abc || fail "a key after fg did not reach VIDPAD: $(row 1)"
 
 # Suspended, then continued in the background (bg) and by a bare SIGCONT: nothing is drawn
 # over the shell, which goes on working.
@@ -73,9 +73,9 @@ given_back
 # fg again: redrawn, typing goes on.
 t send-keys fg Enter
 wait_for "$status"
-eventually 5 row1_is abc || fail "slot A not redrawn after the second fg: $(row 1)"
+eventually 30 row1_is abc || fail "slot A not redrawn after the second fg: $(row 1)"
 t send-keys d
-eventually 5 row1_is abcd || fail "a key after the second fg: $(row 1)"
+eventually 30 row1_is abcd || fail "a key after the second fg: $(row 1)"
 t send-keys F10
 wait_for '$ '
 # Typed as "EXIT""=" so that the waits below see the answer, not the command line's echo.

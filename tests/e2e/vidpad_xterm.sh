@@ -25,7 +25,7 @@ trap stop_x EXIT
 exec {display_fd}<> <(:)
 Xvfb -displayfd "$display_fd" -screen 0 1024x768x24 -nolisten tcp >"$E2E_WORK/xvfb.log" 2>&1 &
 xvfb_pid=$!
-read -r -t 10 -u "$display_fd" number || fail "Xvfb did not start: $(cat "$E2E_WORK/xvfb.log")"
+read -r -t 30 -u "$display_fd" number || fail "Xvfb did not start: $(cat "$E2E_WORK/xvfb.log")"
 export DISPLAY=":$number"
 
 # Started under a name of its own, so that the other scripts' pgrep of vidpad, running
