@@ -49,6 +49,17 @@ start() {
   t set -g remain-on-exit on
 }
 
+# start_in_shell PROGRAM: an 80x25 session running an interactive shell with job control (as
+# users run programs), PROGRAM started from it and its title screen up.
+start_in_shell() {
+  t -f /dev/null new-session -d -x 80 -y 25 -c "$E2E_WORK" \
+    "env -i HOME=$E2E_WORK PATH=$PATH TERM=tmux-256color PS1='$ ' INPUTRC=/dev/null bash --norc --noprofile -i"
+  t set -s escape-time 0
+  wait_for '$'
+  t send-keys "$1" Enter
+  wait_for "PRESS ANY KEY TO CONTINUE..."
+}
+
 screen() { t capture-pane -p; }
 screen_sgr() { t capture-pane -p -e; }
 

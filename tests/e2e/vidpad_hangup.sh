@@ -106,12 +106,7 @@ cmp <(expected_sav 0 "gone") "$E2E_WORK/SCRNA.SAV" || fail "SCRNA.SAV after the 
 for round in 1 2 3; do
   rm -f "$E2E_WORK"/*.SAV
   E2E_SOCKET="e2e-$$-$RANDOM-shell$round"
-  t -f /dev/null new-session -d -x 80 -y 25 -c "$E2E_WORK" \
-    "env -i HOME=$E2E_WORK PATH=$PATH TERM=tmux-256color PS1='$ ' INPUTRC=/dev/null bash --norc --noprofile -i"
-  t set -s escape-time 0
-  wait_for '$'
-  t send-keys "$vidpad" Enter
-  wait_for "PRESS ANY KEY TO CONTINUE..."
+  start_in_shell "$vidpad"
   t send-keys x
   answer_slot_prompts
   wait_for "$(status A)"

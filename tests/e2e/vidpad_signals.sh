@@ -22,12 +22,7 @@ state_of() { ps -o stat= -p "$1" | cut -c1; }
 is_stopped() { [[ "$(state_of "$1")" == T ]]; }
 
 # --- an interactive shell with job control, VIDPAD started from it.
-t -f /dev/null new-session -d -x 80 -y 25 -c "$E2E_WORK" \
-  "env -i HOME=$E2E_WORK PATH=$PATH TERM=tmux-256color PS1='$ ' INPUTRC=/dev/null bash --norc --noprofile -i"
-t set -s escape-time 0
-wait_for '$'
-t send-keys "$vidpad" Enter
-wait_for "PRESS ANY KEY TO CONTINUE..."
+start_in_shell "$vidpad"
 t send-keys x
 answer_slot_prompts
 wait_for "$status"
