@@ -1,8 +1,9 @@
-"""Reads `tmux capture-pane -p -e` output on stdin and prints the SGR colours of one cell.
+"""Reads `tmux capture-pane -p -e -N` output on stdin and prints the SGR colours of one cell.
 
 Usage: cell_colours.py ROW COL  ->  prints "fg=N bg=N" (SGR numbers as sent: 30-37, 90-97,
 39 for the default, or "38;2;R;G;B"), plus " blink" when SGR 5 is on. tmux sends colour
-changes only where they change, so the state is carried from the start of the capture.
+changes only where they change, so the state is carried from the start of the capture. With -N
+it keeps a row's trailing blanks up to its last cell that is not a cleared one.
 """
 import re
 import sys
@@ -44,7 +45,7 @@ for r, line in enumerate(sys.stdin.read().split("\n"), start=1):
             sys.exit(0)
         c += 1
     if r == row:
-        # Past the last character tmux sent on the row: the cell holds the carried state.
-        print("fg=%s bg=%s%s" % (fg, bg, " blink" if blink else ""))
+        # Past the last cell tmux sent on the row: a cleared cell, in the default colours.
+        print("fg=39 bg=49")
         sys.exit(0)
 sys.exit(1)

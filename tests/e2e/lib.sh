@@ -61,7 +61,7 @@ start_in_shell() {
 }
 
 screen() { t capture-pane -p; }
-screen_sgr() { t capture-pane -p -e; }
+screen_sgr() { t capture-pane -p -e -N; }
 
 # wait_for TEXT [SECONDS]: until the pane shows TEXT. The default allows for a sanitizer build on
 # a loaded machine; a wait that is met costs no more for it.
