@@ -220,14 +220,17 @@ TEST(CommandRun, FailuresNameTheFileAndWriteNothing) {
     std::string error;
   };
   const std::string tryHelp = "Try 'pagedata --help' for the usage.\n";
+  const std::string bloadNeeds =
+      " (the bload form needs a whole screen image: kind byte 253 and 3840 bytes, which the "
+      "interpreter loads as they are)\n";
   const std::vector<Case> cases{
       {{"NOPE"}, 1, "pagedata: File not found: NOPE.BLD\n"},
       {{"TOOLONGNAME"}, 1, "pagedata: Bad file name: TOOLONGNAME.BLD\n"},
       {{"BOX.BLD.OLD"}, 1, "pagedata: Bad file name: BOX.BLD.OLD\n"},
       {{"-o", "TOOLONGNAME.BAS", "BOX"}, 1, "pagedata: Bad file name: TOOLONGNAME.BAS\n"},
       {{"-o", "nodir/X.BAS", "BOX"}, 1, "pagedata: File not found: nodir/X.BAS\n"},
-      {{"--form", "bload", "TEXT.BLD"}, 1, "pagedata: Bad file mode: TEXT.BLD\n"},
-      {{"--form", "bload", "SHORT"}, 1, "pagedata: Input past end: SHORT.BLD\n"},
+      {{"--form", "bload", "TEXT.BLD"}, 1, "pagedata: Bad file mode: TEXT.BLD" + bloadNeeds},
+      {{"--form", "bload", "SHORT"}, 1, "pagedata: Input past end: SHORT.BLD" + bloadNeeds},
       {{"--start", "65500", "BOX"}, 2,
        "pagedata: the program's lines would run from 65500 to 66050, past 65529, the highest "
        "line number; give a lower --start or a smaller --step\n"},
