@@ -69,14 +69,19 @@ struct Outcome {
 };
 
 // The help pages come with the program: where the folder VIDPAD works in has none, they are
-// read from beside the program, then from where `cmake --install` put them.
+// read from beside the program (where the build leaves them), then from the share folder beside
+// the installed program's bin (wherever the install put them), then from the install folder
+// named when the build was configured.
 void supplyHelpPages(console::Platform& platform) {
   auto* store = dynamic_cast<platform::PosixFileStore*>(&platform.files());
   if (!store) return;
   std::vector<std::string> folders;
   std::error_code error;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (!error) folders.push_back(self.parent_path().string());
+  if (!error) {
+    folders.push_back(self.parent_path().string());
+    folders.push_back((self.parent_path().parent_path() / "share" / "vidpad").string());
+  }
   folders.emplace_back(VIDPAD_DATA_DIR);
   store->setSuppliedFiles({"SCRNHLP1.BLD", "SCRNHLP2.BLD", "SCRNHLP3.BLD"}, std::move(folders));
 }
@@ -124,7 +129,9 @@ int main(int argc, char** argv) {
   // vidpad --play SCRIPT [--dump DIR] [--tones]: the designer from a key script, headless.
   const std::vector<std::string> args(argv + 1, argv + argc);
   for (const std::string& arg : args)
-    if (arg == "--play") return platform::script::runPlayCommand(args, std::cin, std::cout, std::cerr);
+    if (arg == "--play")
+      return platform::script::runPlayCommand(args, std::cin, std::cout, std::cerr,
+                                              supplyHelpPages);
   const std::optional<Options> options = parseOptions(argc, argv);
   if (!options) {
     std::fputs(kUsage, stderr);

@@ -1,6 +1,8 @@
 #include "platform/script/play_runner.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -103,8 +105,10 @@ std::string toneLine(double frequencyHz, Micros duration) {
   return buf;
 }
 
-PlayOutcome play(const std::vector<ScriptStep>& steps, const std::string& directory) {
+PlayOutcome play(const std::vector<ScriptStep>& steps, const std::string& directory,
+                 const PreparePlatform& prepare) {
   HeadlessPlatform platform(directory);
+  if (prepare) prepare(platform);
   console::KeySource keys(platform);
   console::TextConsole con(platform, keys);
   designer::Designer d(con);
@@ -126,7 +130,7 @@ PlayOutcome play(const std::vector<ScriptStep>& steps, const std::string& direct
 
 int playScript(const std::vector<ScriptStep>& steps, const PlayOptions& options, std::ostream& out,
                std::ostream& err) {
-  const PlayOutcome outcome = play(steps, options.directory);
+  const PlayOutcome outcome = play(steps, options.directory, options.prepare);
   out << frameText(outcome.frame);
   out.flush();
   if (options.tones)
@@ -137,9 +141,10 @@ int playScript(const std::vector<ScriptStep>& steps, const PlayOptions& options,
 }
 
 int runPlayCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-                   std::ostream& err) {
+                   std::ostream& err, const PreparePlatform& prepare) {
   std::optional<std::string> script;
   PlayOptions options;
+  options.prepare = prepare;
   auto usage = [&](const std::string& why) {
     err << "vidpad: " << why << "\nusage: vidpad --play SCRIPT|- [--dump DIR] [--tones]\n";
     return kPlayUsage;
@@ -162,7 +167,7 @@ int runPlayCommand(const std::vector<std::string>& args, std::istream& in, std::
   } else {
     std::ifstream file(*script, std::ios::binary);
     if (!file) {
-      err << "vidpad: cannot read the script " << *script << "\n";
+      err << "vidpad: cannot read the script " << *script << ": " << std::strerror(errno) << "\n";
       return kPlayFailed;
     }
     text = readAll(file);

@@ -2,6 +2,7 @@
 // of a folder, as `vidpad --play SCRIPT` runs it: the last frame is printed as text at the end.
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -18,10 +19,14 @@ constexpr int kPlayScriptEnded = 3;  // the script ran out while the designer wa
 constexpr int kPlayFailed = 1;
 constexpr int kPlayUsage = 2;
 
+// Called with the platform before the designer starts.
+using PreparePlatform = std::function<void(console::Platform&)>;
+
 struct PlayOptions {
   std::string directory = ".";         // where the designer's files are read and written
   std::optional<std::string> dumpDir;  // each page also written there as PAGEn.BLD
   bool tones = false;                  // the tones sounded, on err
+  PreparePlatform prepare;             // passed on to play
 };
 
 // What a played script left: the exit status (the designer's own when it ended, 0 after quitting;
@@ -37,7 +42,10 @@ struct PlayOutcome {
 
 // Runs the designer over the files of directory. A wait begins once the designer waits for a key
 // after the keys before it. Nothing is written but what the designer writes itself.
-PlayOutcome play(const std::vector<ScriptStep>& steps, const std::string& directory);
+// prepare, when given, sees the platform before the designer starts (the program supplies its
+// help pages through it).
+PlayOutcome play(const std::vector<ScriptStep>& steps, const std::string& directory,
+                 const PreparePlatform& prepare = {});
 
 // play, then the frame goes to out, the pages to the dump folder and the tones to err; gives the
 // exit status.
@@ -55,6 +63,6 @@ std::string toneLine(double frequencyHz, console::Micros duration);
 // `vidpad --play SCRIPT|- [--dump DIR] [--tones]`: args are the words after the program's name;
 // "-" reads the script from in.
 int runPlayCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-                   std::ostream& err);
+                   std::ostream& err, const PreparePlatform& prepare = {});
 
 }  // namespace platform::script
