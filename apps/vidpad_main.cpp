@@ -86,11 +86,27 @@ void supplyHelpPages(console::Platform& platform) {
   store->setSuppliedFiles({"SCRNHLP1.BLD", "SCRNHLP2.BLD", "SCRNHLP3.BLD"}, std::move(folders));
 }
 
+void reportRecovery(const designer::RecoveryOutcome& recovery) {
+  if (!recovery.kept.empty()) {
+    std::string names;
+    for (const std::string& name : recovery.kept) names += " " + name;
+    std::fprintf(stderr, "vidpad: unsaved work kept in%s\n", names.c_str());
+  }
+  if (!recovery.lost.empty()) {
+    std::string names;
+    for (const std::string& name : recovery.lost) names += (names.empty() ? "" : ", ") + name;
+    std::fprintf(stderr, "vidpad: unsaved work could NOT be kept: %s\n", names.c_str());
+  }
+}
+
 Outcome runDesigner(console::Platform& platform) {
   supplyHelpPages(platform);
   console::KeySource keys(platform);
   console::TextConsole con(platform, keys);
   designer::Designer d(con);
+  // A library that ends the program with exit() (Xlib, when the display's connection is lost)
+  // does not take the work with it.
+  const designer::KeepWorkAtExit keepAtExit(d, reportRecovery);
   try {
     designer::runDesigner(d);
   } catch (const console::ProgramEnd& end) {
@@ -101,7 +117,11 @@ Outcome runDesigner(console::Platform& platform) {
 }
 
 Outcome runInWindow() {
-  platform::WindowPlatform window;
+  // A hang-up (the terminal it was started from closed) or SIGTERM arrives as TerminalClosed at
+  // the next fetch, as on the terminal, so the work can be kept.
+  platform::WindowPlatform::Options options;
+  options.endInOrderOnHangUp = true;
+  platform::WindowPlatform window(std::move(options));
   return runDesigner(window);
 }
 
@@ -141,6 +161,7 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stdout);
     return 0;
   }
+  designer::KeepWorkAtExit::registerHook();
   // The terminal is restored when its platform goes out of scope, before any message.
   Outcome outcome{1, 0, {}};
   try {
@@ -152,16 +173,7 @@ int main(int argc, char** argv) {
     outcome = {1, 0, {}};
   }
   SDL_Quit();
-  if (!outcome.recovery.kept.empty()) {
-    std::string names;
-    for (const std::string& name : outcome.recovery.kept) names += " " + name;
-    std::fprintf(stderr, "vidpad: unsaved work kept in%s\n", names.c_str());
-  }
-  if (!outcome.recovery.lost.empty()) {
-    std::string names;
-    for (const std::string& name : outcome.recovery.lost) names += (names.empty() ? "" : ", ") + name;
-    std::fprintf(stderr, "vidpad: unsaved work could NOT be kept: %s\n", names.c_str());
-  }
+  reportRecovery(outcome.recovery);
   if (outcome.endSignal != 0) {
     // End as the signal would have ended us, now that the work is kept.
     std::signal(outcome.endSignal, SIG_DFL);

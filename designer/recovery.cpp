@@ -1,6 +1,8 @@
 #include "designer/recovery.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <utility>
 
 #include "console/basic_error.h"
 #include "console/colours.h"
@@ -138,6 +140,39 @@ RecoveryOutcome writeRecoveryFiles(Designer& d) {
   }
   return outcome;
 }
+
+namespace {
+
+struct AtExit {
+  Designer* designer = nullptr;
+  std::function<void(const RecoveryOutcome&)> report;
+};
+AtExit& atExit() {
+  static AtExit* const kept = new AtExit;  // never destroyed: exit() may still need it
+  return *kept;
+}
+
+void keepWorkNow() {
+  AtExit& a = atExit();
+  Designer* d = std::exchange(a.designer, nullptr);
+  if (d == nullptr) return;
+  const RecoveryOutcome outcome = writeRecoveryFiles(*d);
+  if (a.report) a.report(outcome);
+}
+
+}  // namespace
+
+void KeepWorkAtExit::registerHook() {
+  static const bool registered = std::atexit(keepWorkNow) == 0;
+  (void)registered;
+}
+
+KeepWorkAtExit::KeepWorkAtExit(Designer& d, std::function<void(const RecoveryOutcome&)> report) {
+  registerHook();
+  atExit() = {&d, std::move(report)};
+}
+
+KeepWorkAtExit::~KeepWorkAtExit() { atExit() = {}; }
 
 std::vector<std::string_view> recoveryFilesPresent(console::FileStore& files) {
   std::vector<std::string_view> present;

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -57,6 +58,22 @@ struct RecoveryOutcome {
 // Writes the recovery files the designer's pages call for, each replacing an older one whole.
 // One that cannot be written does not stop the others. Never throws: it runs on the way out.
 RecoveryOutcome writeRecoveryFiles(Designer& d);
+
+// While one lives, a process that ends through exit() from below the designer (Xlib ends its
+// program that way when the display's connection is lost) still keeps the work: the recovery
+// files are written and `report` is told what became of them. One at a time.
+class KeepWorkAtExit {
+ public:
+  // Registers the exit hook (the first guard does it too). A program calls it before anything
+  // else registers one, such as a terminal session that gives the terminal back at exit: hooks
+  // run last first, so the work is then kept after the terminal is given back.
+  static void registerHook();
+
+  KeepWorkAtExit(Designer& d, std::function<void(const RecoveryOutcome&)> report);
+  ~KeepWorkAtExit();
+  KeepWorkAtExit(const KeepWorkAtExit&) = delete;
+  KeepWorkAtExit& operator=(const KeepWorkAtExit&) = delete;
+};
 
 // The recovery files present in the store's folder.
 std::vector<std::string_view> recoveryFilesPresent(console::FileStore& files);

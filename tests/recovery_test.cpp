@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
 #include "console/screen_image_file.h"
 #include "tests/support/designer_fixture.h"
 
@@ -223,6 +227,35 @@ TEST(Recovery, ARecoveryFileThatCannotBeWrittenLeavesTheOthers) {
   EXPECT_EQ(outcome.kept, (std::vector<std::string>{"SCRNB.SAV"}));
   EXPECT_EQ(outcome.lost, (std::vector<std::string>{"SCRNA.SAV (Disk full)"}));
   EXPECT_EQ(recoveryNames(rig.dir), (std::vector<std::string>{"SCRNB.SAV"}));
+}
+
+// A library that ends the program with exit() below the designer (Xlib does when the display's
+// connection is lost) still leaves the work kept; once the guard is gone, exit() keeps nothing.
+void typeThenExit(bool guarded) {
+  // exit() does not unwind: the rig stays reachable, and the report removes its folder.
+  static DesignerRig* const rig = new DesignerRig;
+  rig->startEditing();
+  rig->platform.type("kept at exit");
+  rig->run();
+  const std::string folder = rig->dir.path();
+  auto report = [folder](const designer::RecoveryOutcome& outcome) {
+    const bool whole = rig->dir.read("SCRNA.SAV") == imageOfPage(*rig, 0);
+    std::fprintf(stderr, "kept:%s%s\n", outcome.kept.empty() ? "" : outcome.kept[0].c_str(),
+                 whole ? " whole" : "");
+    std::filesystem::remove_all(folder);
+  };
+  if (guarded) {
+    const designer::KeepWorkAtExit keep(rig->d, report);
+    std::exit(3);
+  }
+  { const designer::KeepWorkAtExit keep(rig->d, report); }
+  std::exit(4);
+}
+
+TEST(Recovery, KeptWhenALibraryEndsTheProgramWithExit) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(typeThenExit(true), testing::ExitedWithCode(3), "kept:SCRNA.SAV whole");
+  EXPECT_EXIT(typeThenExit(false), testing::ExitedWithCode(4), "^$");
 }
 
 TEST(Recovery, TheTitleScreenNamesTheFilesThere) {

@@ -51,6 +51,7 @@ WindowPlatform::WindowPlatform(Options options)
       pixels_(kTextAreaPixels),
       files_("."),
       epoch_(now()) {
+  if (options_.endInOrderOnHangUp) hangUp_.emplace();
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     throw WindowUnavailable(std::string("cannot open a window: ") + SDL_GetError());
@@ -166,7 +167,7 @@ void WindowPlatform::present(const console::Frame& frame) {
 void WindowPlatform::handle(const SDL_Event& event, std::vector<console::KeyEvent>& out) {
   switch (event.type) {
     case SDL_QUIT:
-      throw TerminalClosed();
+      throw TerminalClosed(hangUp_ ? hangUp_->signal() : 0);
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw TerminalClosed();
       needsDraw_ = true;  // exposed, resized, shown again: draw it anew
@@ -206,6 +207,7 @@ void WindowPlatform::fetchKeys(std::vector<console::KeyEvent>& out, console::Mic
   lastInputCheck_ = start;
   bool hookRan = false;
   for (;;) {
+    if (hangUp_ && hangUp_->signal()) throw TerminalClosed(hangUp_->signal());
     takeEvents(out);
     const console::Micros t = now();
     const BlinkPhases phases = phasesAt(t);

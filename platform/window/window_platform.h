@@ -15,6 +15,7 @@
 #include "console/platform.h"
 #include "platform/files/posix_file_store.h"
 #include "platform/font/psf_font.h"
+#include "platform/window/hang_up_watcher.h"
 #include "platform/window/sdl_tones.h"
 #include "platform/window/text_area.h"
 
@@ -46,6 +47,9 @@ class WindowPlatform final : public console::Platform {
     // Called whenever the platform is about to sleep until input arrives, with nothing
     // arrived: tests and tools look at what is shown then, or send events.
     std::function<void(WindowPlatform&)> whenIdle;
+    // SIGHUP and SIGTERM end the program in order (TerminalClosed with the signal, at the next
+    // look for keys) rather than at once, so that it can keep its work.
+    bool endInOrderOnHangUp = false;
   };
 
   // Throws font::FontError when the PC font cannot be read and WindowUnavailable when no window
@@ -97,7 +101,8 @@ class WindowPlatform final : public console::Platform {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   std::vector<std::uint32_t> pixels_;
-  std::optional<SdlTones> tones_;  // opened once the window is there
+  std::optional<HangUpWatcher> hangUp_;  // before SDL starts, so its threads block the signals
+  std::optional<SdlTones> tones_;        // opened once the window is there
   PosixFileStore files_;
   console::Micros epoch_;
 
