@@ -11,6 +11,8 @@
 #include <chrono>
 #include <system_error>
 
+#include "platform/files/pending_temp_file.h"
+
 namespace platform {
 namespace {
 
@@ -20,16 +22,6 @@ sigset_t watchedSignals() {
   sigaddset(&set, SIGHUP);
   sigaddset(&set, SIGTERM);
   return set;
-}
-
-[[noreturn]] void dieOf(int sig) {
-  ::signal(sig, SIG_DFL);
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, sig);
-  ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
-  ::raise(sig);
-  ::_exit(128 + sig);
 }
 
 }  // namespace
@@ -82,7 +74,7 @@ void HangUpWatcher::watch() {
       quit.type = SDL_QUIT;
       SDL_PushEvent(&quit);  // thread-safe; wakes the main thread's wait
     } else if (now - first > std::chrono::seconds(kSameRequestSeconds)) {
-      dieOf(sig);
+      dieWithDefaultAction(sig);  // unblocked in this thread, where it is raised
     }
   }
 }
