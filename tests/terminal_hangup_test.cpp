@@ -6,6 +6,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "platform/terminal/terminal_platform.h"
@@ -29,6 +31,25 @@ namespace {
     }
   }
   std::_Exit(99);
+}
+
+// The first request is taken, but the program does not end (as if stuck keeping its work): a
+// request seconds later ends it at once.
+[[noreturn]] void stuckAfterHangUp() {
+  int master = -1;
+  int slave = -1;
+  if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) std::_Exit(98);
+  platform::TerminalPlatform terminal(slave, slave, "TEST");
+  terminal.endInOrderOnHangUp();
+  ::raise(SIGHUP);
+  std::this_thread::sleep_for(std::chrono::milliseconds(4500));
+  ::raise(SIGHUP);
+  std::_Exit(99);
+}
+
+TEST(TerminalHangUp, ARequestLongAfterTheFirstEndsAtOnce) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(stuckAfterHangUp(), testing::KilledBySignal(SIGHUP), "");
 }
 
 TEST(TerminalHangUp, ReportedForAnOrderlyEndOnceOrTwiceAtOnce) {

@@ -35,6 +35,28 @@ namespace {
   std::_Exit(99);
 }
 
+// The first request is taken, but the program does not end (as if stuck keeping its work): a
+// request seconds later ends it at once.
+[[noreturn]] void windowStuckAfterHangUp() {
+  testing_support::useOffscreenSdl();
+  platform::WindowPlatform::Options options;
+  options.endInOrderOnHangUp = true;
+  options.windowSize = platform::PixelSize{640, 400};
+  platform::WindowPlatform window(options);
+  ::kill(::getpid(), SIGHUP);
+  std::this_thread::sleep_for(
+      std::chrono::milliseconds(platform::HangUpWatcher::kSameRequestSeconds * 1000 + 1500));
+  ::kill(::getpid(), SIGHUP);
+  std::this_thread::sleep_for(std::chrono::seconds(5));
+  std::_Exit(99);
+}
+
+TEST(WindowHangUp, ARequestLongAfterTheFirstEndsAtOnce) {
+  SKIP_WITHOUT_PC_FONT();
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(windowStuckAfterHangUp(), testing::KilledBySignal(SIGHUP), "");
+}
+
 TEST(WindowHangUp, EndsInOrderOnceOrTwiceAtOnce) {
   SKIP_WITHOUT_PC_FONT();
   GTEST_FLAG_SET(death_test_style, "threadsafe");
