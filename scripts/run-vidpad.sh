@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Builds VIDPAD and PAGEDATA and starts VIDPAD in the checkout's screens/ folder, where its
-# screen files are read and written.
+# Builds VIDPAD, PAGEDATA and bldtool and starts VIDPAD in the checkout's screens/ folder, where
+# its screen files are read and written.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh"
 cmake -S "$top" -B "$top/build" -DVIDPAD_TESTS=OFF -DVIDPAD_BENCH=OFF >/dev/null
-cmake --build "$top/build" -j"$(nproc)" --target vidpad pagedata help_pages_beside_programs >/dev/null
+cmake --build "$top/build" -j"$(nproc)" --target vidpad pagedata bldtool help_pages_beside_programs >/dev/null
 mkdir -p "$top/screens"
 cd "$top/screens"
 exec "$top/build/vidpad"

@@ -164,3 +164,17 @@ TEST(BldtoolCommand, ShowPrintsTheRowsInTheirColours) {
   const CommandRun framed = run({"show", data("BOX.BLD"), "--border", "2"});
   EXPECT_EQ(std::count(framed.out.begin(), framed.out.end(), '\n'), 26);
 }
+
+TEST(BldtoolCommand, InputNamesInAnotherCaseAreTheSameFile) {
+  TempDir dir;
+  dir.write("SCRNA.BLD", testing_support::readFileBytes(data("BOX.BLD")));
+  dir.write("Art.Ans", Bytes{'h', 'i'});
+  const CommandRun shown = run({"show", dir.file("scrna.bld"), "--16"});
+  EXPECT_EQ(shown.status, kExitOk) << shown.err;
+  EXPECT_EQ(shown.out, run({"show", dir.file("SCRNA.BLD"), "--16"}).out);
+  const CommandRun exported = run({"export", dir.file("scrna.bld"), dir.file("X.BIN")});
+  EXPECT_EQ(exported.status, kExitOk) << exported.err;
+  const CommandRun imported = run({"import", dir.file("ART.ANS"), dir.file("ART.BLD")});
+  EXPECT_EQ(imported.status, kExitOk) << imported.err;
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"ART.BLD", "Art.Ans", "SCRNA.BLD", "X.BIN"}));
+}

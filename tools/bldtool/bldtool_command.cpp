@@ -156,8 +156,11 @@ CommandLine parse(const std::vector<std::string>& args) {
   return cl;
 }
 
+// As on the PC, a name in another case is the same file: the folder's entry is read, the name as
+// given stays in the messages.
 std::vector<std::uint8_t> readInput(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  const std::string resolved = platform::PosixFileStore(".").resolveForRead(path);
+  std::ifstream in(resolved.empty() ? path : resolved, std::ios::binary);
   if (!in) throw Failure("cannot read " + path + ": " + std::strerror(errno));
   std::vector<std::uint8_t> bytes;
   std::array<char, 65536> chunk{};
