@@ -1,8 +1,7 @@
 // VIDPAD, working in the current folder: on the terminal it runs in, or with --window in a window
 // of its own that is the PC display, or from a key script with --play. When the terminal goes
 // away (a hang-up, SIGTERM, the window closed), the slots that changed are kept in recovery files.
-#include <SDL.h>
-
+// Built twice: as `vidpad`, which hands a window or sound over, and as `vidpad-sdl` (vidpad_run.h).
 #include <csignal>
 #include <cstdio>
 #include <exception>
@@ -14,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "apps/vidpad_run.h"
 #include "console/key_source.h"
 #include "console/program_end.h"
 #include "console/text_console.h"
@@ -22,8 +22,6 @@
 #include "platform/files/posix_file_store.h"
 #include "platform/script/play_runner.h"
 #include "platform/terminal/terminal_platform.h"
-#include "platform/window/sdl_tones.h"
-#include "platform/window/window_platform.h"
 
 namespace {
 
@@ -62,12 +60,6 @@ std::optional<Options> parseOptions(int argc, char** argv) {
   return options;
 }
 
-struct Outcome {
-  int exitCode = 0;
-  int endSignal = 0;              // SIGHUP or SIGTERM that ended the program, to die of
-  designer::RecoveryOutcome recovery;  // the recovery files written on the way out, or not
-};
-
 // The help pages come with the program: where the folder VIDPAD works in has none, they are
 // read from beside the program (where the build leaves them), then from the share folder beside
 // the installed program's bin (wherever the install put them), then from the install folder
@@ -99,6 +91,10 @@ void reportRecovery(const designer::RecoveryOutcome& recovery) {
   }
 }
 
+}  // namespace
+
+namespace vidpad {
+
 Outcome runDesigner(console::Platform& platform) {
   supplyHelpPages(platform);
   console::KeySource keys(platform);
@@ -116,31 +112,17 @@ Outcome runDesigner(console::Platform& platform) {
   }
 }
 
-Outcome runInWindow() {
-  // A hang-up (the terminal it was started from closed) or SIGTERM arrives as TerminalClosed at
-  // the next fetch, as on the terminal, so the work can be kept.
-  platform::WindowPlatform::Options options;
-  options.endInOrderOnHangUp = true;
-  platform::WindowPlatform window(std::move(options));
-  return runDesigner(window);
-}
+}  // namespace vidpad
 
-Outcome runOnTerminal(bool sound) {
-  // The sound device is opened before the terminal is taken, so that whatever the sound system
-  // prints lands on the ordinary screen; SDL leaves the signals to the terminal session.
-  std::unique_ptr<platform::SdlTones> tones;
-  if (sound) {
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    tones = std::make_unique<platform::SdlTones>();
-    if (!tones->available())
-      std::fprintf(stderr, "vidpad: no sound device (%s); tones ring the terminal's bell\n",
-                   SDL_GetError());
-  }
+namespace {
+
+vidpad::Outcome runOnTerminal(bool sound, char** argv) {
+  const std::unique_ptr<platform::ToneOutput> tones = sound ? vidpad::openSoundDevice(argv) : nullptr;
   platform::TerminalPlatform terminal;
   // A hang-up or SIGTERM arrives as TerminalClosed at the next fetch, so the work can be kept.
   terminal.endInOrderOnHangUp();
-  if (tones && tones->available()) terminal.setToneOutput(tones.get());
-  return runDesigner(terminal);
+  if (tones) terminal.setToneOutput(tones.get());
+  return vidpad::runDesigner(terminal);
 }
 
 }  // namespace
@@ -163,16 +145,16 @@ int main(int argc, char** argv) {
   }
   designer::KeepWorkAtExit::registerHook();
   // The terminal is restored when its platform goes out of scope, before any message.
-  Outcome outcome{1, 0, {}};
+  vidpad::Outcome outcome{1, 0, {}};
   try {
-    outcome = options->window ? runInWindow() : runOnTerminal(options->sound);
+    outcome = options->window ? vidpad::runInWindow(argv) : runOnTerminal(options->sound, argv);
   } catch (const platform::TerminalClosed&) {
     outcome = {1, 0, {}};
   } catch (const std::exception& e) {
     std::fprintf(stderr, "vidpad: %s\n", e.what());
     outcome = {1, 0, {}};
   }
-  SDL_Quit();
+  vidpad::endSdl();
   reportRecovery(outcome.recovery);
   if (outcome.endSignal != 0) {
     // End as the signal would have ended us, now that the work is kept.

@@ -1,0 +1,35 @@
+// VIDPAD's window and sound, through SDL: built into `vidpad-sdl`.
+#include <SDL.h>
+
+#include <cstdio>
+#include <utility>
+
+#include "apps/vidpad_run.h"
+#include "platform/window/sdl_tones.h"
+#include "platform/window/window_platform.h"
+
+namespace vidpad {
+
+Outcome runInWindow(char**) {
+  // A hang-up (the terminal it was started from closed) or SIGTERM arrives as TerminalClosed at
+  // the next fetch, as on the terminal, so the work can be kept.
+  platform::WindowPlatform::Options options;
+  options.endInOrderOnHangUp = true;
+  platform::WindowPlatform window(std::move(options));
+  return runDesigner(window);
+}
+
+std::unique_ptr<platform::ToneOutput> openSoundDevice(char**) {
+  // Opened before the terminal is taken, so that whatever the sound system prints lands on the
+  // ordinary screen; SDL leaves the signals to the terminal session.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  auto tones = std::make_unique<platform::SdlTones>();
+  if (tones->available()) return tones;
+  std::fprintf(stderr, "vidpad: no sound device (%s); tones ring the terminal's bell\n",
+               SDL_GetError());
+  return nullptr;
+}
+
+void endSdl() { SDL_Quit(); }
+
+}  // namespace vidpad
