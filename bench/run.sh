@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The whole benchmark suite in one command: installs what it measures against (strace, vim, nano)
-# from Debian, builds VIDPAD and PAGEDATA, and prints one table. Takes about ten minutes.
+# from Debian, builds VIDPAD and PAGEDATA, and prints their tables. Takes about six minutes.
 # Arguments go to the harness (bench/terminal_bench.py --help), e.g. --terms linux --json out.json
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
