@@ -249,6 +249,7 @@ void typeThenExit(bool guarded) {
     std::exit(3);
   }
   { const designer::KeepWorkAtExit keep(rig->d, report); }
+  std::filesystem::remove_all(folder);
   std::exit(4);
 }
 

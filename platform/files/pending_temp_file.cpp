@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <climits>
 #include <cstring>
 
@@ -54,6 +55,13 @@ PendingTempFile::PendingTempFile(const std::string& path) {
 }
 
 PendingTempFile::~PendingTempFile() { g_pending = 0; }
+
+namespace {
+std::atomic<bool> g_rewritingInPlace{false};
+}  // namespace
+
+void setRewritingInPlace(bool on) noexcept { g_rewritingInPlace.store(on); }
+bool rewritingInPlace() noexcept { return g_rewritingInPlace.load(); }
 
 void removePendingTempFile() noexcept {
   if (!g_pending) return;

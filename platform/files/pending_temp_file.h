@@ -17,6 +17,12 @@ class PendingTempFile {
   PendingTempFile& operator=(const PendingTempFile&) = delete;
 };
 
+// Set while a file is rewritten in place, which the writing thread guards by holding the ending
+// signals back: another thread that would end the process (a signal watcher) waits for it to
+// clear, so that the file is never left half old, half new.
+void setRewritingInPlace(bool on) noexcept;
+bool rewritingInPlace() noexcept;
+
 // Removes the pending temporary file, if any. Async-signal-safe.
 void removePendingTempFile() noexcept;
 // From a signal handler: puts back the signal's default action and raises it again, so that the

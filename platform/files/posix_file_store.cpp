@@ -58,8 +58,12 @@ class EndingSignalsHeld {
     for (int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM, SIGTSTP})
       sigaddset(&set, sig);
     ::sigprocmask(SIG_BLOCK, &set, &old_);
+    setRewritingInPlace(true);
   }
-  ~EndingSignalsHeld() { ::sigprocmask(SIG_SETMASK, &old_, nullptr); }
+  ~EndingSignalsHeld() {
+    setRewritingInPlace(false);
+    ::sigprocmask(SIG_SETMASK, &old_, nullptr);
+  }
   EndingSignalsHeld(const EndingSignalsHeld&) = delete;
   EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
 

@@ -74,6 +74,11 @@ void HangUpWatcher::watch() {
       quit.type = SDL_QUIT;
       SDL_PushEvent(&quit);  // thread-safe; wakes the main thread's wait
     } else if (now - first > std::chrono::seconds(kSameRequestSeconds)) {
+      // Not while a file is being rewritten in place (for a bounded time), and leaving no
+      // temporary file behind, as the terminal's handler does.
+      for (int i = 0; i < 1000 && rewritingInPlace(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      removePendingTempFile();
       dieWithDefaultAction(sig);  // unblocked in this thread, where it is raised
     }
   }

@@ -83,7 +83,10 @@ WindowPlatform::WindowPlatform(Options options)
   }
 }
 
-WindowPlatform::~WindowPlatform() { release(); }
+WindowPlatform::~WindowPlatform() {
+  hangUp_.reset();  // its thread pushes SDL events: it goes before SDL does
+  release();
+}
 
 void WindowPlatform::release() {
   tones_.reset();

@@ -113,7 +113,7 @@ for round in 1 2 3; do
   t send-keys "shell $round"
   wait_for "shell $round"
   t kill-server
-  eventually 10 test -e "$E2E_WORK/SCRNA.SAV" || fail "round $round: nothing kept on the shell's hang-up"
+  eventually 30 test -e "$E2E_WORK/SCRNA.SAV" || fail "round $round: nothing kept on the shell's hang-up"
   cmp <(expected_sav 0 "shell $round") "$E2E_WORK/SCRNA.SAV" || fail "round $round: SCRNA.SAV"
 done
 echo "PASS"
