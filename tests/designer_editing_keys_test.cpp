@@ -11,8 +11,6 @@ using testing_support::DesignerRig;
 namespace {
 
 constexpr const char* kLetters = "ABCDEFGHIJKLMNOPQRSTUVWX";
-constexpr const char* kStatus =
-    "CURRENT SCREEN=A      F1=SCREEN  F2=COLOR  F3=FILE  F4=ALIGN  F5=HELP  F10=QUIT";
 
 // The designer editing slot A, whose page holds a drawing once editing has started: row r has
 // its letter ('A' + r - 1) in column 1 and the last digit of the column number in columns 2 to
@@ -170,7 +168,7 @@ TEST_P(EditingKeyEdges, GoldenRows) {
   EXPECT_EQ(k.column(c.showCol), c.column);
   EXPECT_EQ(k.cursor(), std::make_pair(c.endRow, c.endCol));
   // Nothing scrolled into or touched row 25.
-  EXPECT_EQ(k.rig.rowText(0, 25), kStatus);
+  EXPECT_EQ(k.rig.rowText(0, 25), testing_support::kStatusA);
   EXPECT_EQ(k.rig.attrRuns(0, 25), "4x15 12x7 14x49 15x9");
   EXPECT_TRUE(k.rig.platform.tones().empty());
 }
@@ -328,7 +326,7 @@ TEST(EditingKeys, RandomKeysKeepTheInvariants) {
     ASSERT_LE(k.rig.d.s.row(), 24);
     ASSERT_GE(k.rig.d.s.col(), 1);
     ASSERT_LE(k.rig.d.s.col(), 80);
-    ASSERT_EQ(k.rig.rowText(0, 25), kStatus) << "run " << run;
+    ASSERT_EQ(k.rig.rowText(0, 25), testing_support::kStatusA) << "run " << run;
     ASSERT_EQ(k.rig.attrRuns(0, 25), "4x15 12x7 14x49 15x9") << "run " << run;
     ASSERT_LE(k.rig.platform.tones().size(), 2u * static_cast<std::size_t>(pickUps));
     for (const auto& tone : k.rig.platform.tones())

@@ -16,6 +16,8 @@ using designer::Resume;
 using platform::FileStep;
 using platform::HeadlessPlatform;
 using testing_support::DesignerRig;
+using testing_support::kStatusA;
+using testing_support::kStatusNotes;
 using testing_support::markedScreenFile;
 using testing_support::TempDir;
 
@@ -24,8 +26,6 @@ namespace {
 const std::string kPrompt = " PRESS F1 TO CONTINUE F10 TO QUIT";
 // Light red on black, the two keys blinking.
 const std::string kPromptAttrs = "12x7 140x2 12x13 140x3 12x8";
-const std::string kStatusA =
-    "CURRENT SCREEN=A      F1=SCREEN  F2=COLOR  F3=FILE  F4=ALIGN  F5=HELP  F10=QUIT";
 
 std::string blanks(std::size_t n) { return std::string(n, ' '); }
 
@@ -362,8 +362,6 @@ class FileOperationFailure : public ::testing::TestWithParam<FailureCase> {
   bool struck = false;
 };
 
-const std::string kStatusNotes =
-    "CURRENT SCREEN=NOTES  F1=SCREEN  F2=COLOR  F3=FILE  F4=ALIGN  F5=HELP  F10=QUIT";
 
 TEST_P(FileOperationFailure, MessagePromptAndWhatContinueLeaves) {
   const Operation& op = *GetParam().op;

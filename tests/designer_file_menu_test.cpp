@@ -13,14 +13,12 @@ using designer::Resume;
 using platform::FileStep;
 using platform::HeadlessPlatform;
 using testing_support::DesignerRig;
+using testing_support::kStatusA;
+using testing_support::kStatusNotes;
 using testing_support::markedScreenFile;
 
 namespace {
 
-const std::string kStatusA =
-    "CURRENT SCREEN=A      F1=SCREEN  F2=COLOR  F3=FILE  F4=ALIGN  F5=HELP  F10=QUIT";
-const std::string kStatusNotes =
-    "CURRENT SCREEN=NOTES  F1=SCREEN  F2=COLOR  F3=FILE  F4=ALIGN  F5=HELP  F10=QUIT";
 
 // The bar of slot A with the notes pad closed, and its colours: keys blinking light red (140),
 // items yellow, "F10" blinking bright white (143), " ABORT" bright white.

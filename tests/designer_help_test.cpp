@@ -11,14 +11,12 @@
 
 using platform::FileStep;
 using testing_support::DesignerRig;
+using testing_support::kStatusA;
+using testing_support::kStatusNotes;
 using testing_support::markedScreenFile;
 
 namespace {
 
-const std::string kStatusA =
-    "CURRENT SCREEN=A      F1=SCREEN  F2=COLOR  F3=FILE  F4=ALIGN  F5=HELP  F10=QUIT";
-const std::string kStatusNotes =
-    "CURRENT SCREEN=NOTES  F1=SCREEN  F2=COLOR  F3=FILE  F4=ALIGN  F5=HELP  F10=QUIT";
 
 TEST(HelpViewer, WhereEachAnswerLeads) {
   using designer::helpPageAfter;

@@ -4,11 +4,10 @@
 #include "tests/support/designer_fixture.h"
 
 using testing_support::DesignerRig;
+using testing_support::kStatusA;
 
 namespace {
 
-const std::string kStatusA =
-    "CURRENT SCREEN=A      F1=SCREEN  F2=COLOR  F3=FILE  F4=ALIGN  F5=HELP  F10=QUIT";
 
 // A slot file whose drawing is its letter repeated in a colour of its own.
 std::vector<std::uint8_t> slotFile(char letter, int attr) {

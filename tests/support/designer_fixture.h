@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -27,6 +28,12 @@ struct DesignerRig : ConsoleRig {
     return *this;
   }
 };
+
+// Row 25 while editing slot A, and while editing the notes pad.
+inline const std::string kStatusA =
+    "CURRENT SCREEN=A      F1=SCREEN  F2=COLOR  F3=FILE  F4=ALIGN  F5=HELP  F10=QUIT";
+inline const std::string kStatusNotes =
+    "CURRENT SCREEN=NOTES  F1=SCREEN  F2=COLOR  F3=FILE  F4=ALIGN  F5=HELP  F10=QUIT";
 
 // A slot's file as saving its page right after start-up writes it: blanks in white on black.
 std::vector<std::uint8_t> clearedSlotFile(int slot);
