@@ -49,6 +49,9 @@ start() {
   t set -g remain-on-exit on
 }
 
+# status_line LETTER: VIDPAD's row 25 while it edits that slot.
+status_line() { echo "CURRENT SCREEN=$1      F1=SCREEN  F2=COLOR  F3=FILE  F4=ALIGN  F5=HELP  F10=QUIT"; }
+
 # start_in_shell PROGRAM: an 80x25 session running an interactive shell with job control (as
 # users run programs), PROGRAM started from it and its title screen up.
 start_in_shell() {

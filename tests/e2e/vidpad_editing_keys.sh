@@ -34,7 +34,7 @@ expect_bg() {  # ROW COL EXPECTED
 }
 drawn="fg=97 bg=44"  # typing: bright white on blue
 
-status="CURRENT SCREEN=A      F1=SCREEN  F2=COLOR  F3=FILE  F4=ALIGN  F5=HELP  F10=QUIT"
+status=$(status_line A)
 start 80 25 "$vidpad"
 wait_for "PRESS ANY KEY TO CONTINUE..."
 t send-keys x

@@ -10,7 +10,7 @@ vidpad="$build/vidpad"
 [[ -x "$vidpad" ]] || fail "no $vidpad"
 cp "$here"/../../screens/SCRNHLP[123].BLD "$E2E_WORK/"  # the help pages, and no slot file
 
-status="CURRENT SCREEN=A      F1=SCREEN  F2=COLOR  F3=FILE  F4=ALIGN  F5=HELP  F10=QUIT"
+status=$(status_line A)
 prompt=" PRESS F1 TO CONTINUE F10 TO QUIT"
 
 start 80 25 "$vidpad"

@@ -8,7 +8,6 @@ build=$(cd "${1:?build folder}" && pwd)
 vidpad="$build/vidpad"
 [[ -x "$vidpad" ]] || fail "no $vidpad"
 
-status() { echo "CURRENT SCREEN=$1      F1=SCREEN  F2=COLOR  F3=FILE  F4=ALIGN  F5=HELP  F10=QUIT"; }
 screen_bar="F1CLEAR SCREEN    F2NEXT SCREEN    F3PREV SCREEN    F4BORDER COLOR    F10 ABORT"
 
 # expected_sav PAGE TEXT: the file a page holds after TEXT was typed at its top left, in bright
@@ -31,13 +30,13 @@ start 80 25 "$vidpad"
 wait_for "PRESS ANY KEY TO CONTINUE..."
 t send-keys x
 answer_slot_prompts
-wait_for "$(status A)"
+wait_for "$(status_line A)"
 t send-keys "Slot A text"
 wait_for "Slot A text"
 t send-keys F1
 wait_for "$screen_bar"
 t send-keys F2
-wait_for "$(status B)"
+wait_for "$(status_line B)"
 t send-keys "and B"
 wait_for "and B"
 kill -HUP "$(pane_pid vidpad)"
@@ -65,7 +64,7 @@ wait_for "HANG-UP RECOVERY: SCRNA.SAV SCRNB.SAV (SEE README)"
   fail "title screen row 22: $(row 22)"
 t send-keys x
 answer_slot_prompts
-wait_for "$(status A)"
+wait_for "$(status_line A)"
 t send-keys Right Down
 cursor_at() { [[ "$(t display -p '#{cursor_x},#{cursor_y}')" == "$1" ]]; }
 eventually 30 cursor_at 1,1 || fail "Right Down did not move the cursor: $(t display -p '#{cursor_x},#{cursor_y}')"
@@ -85,7 +84,7 @@ start 80 25 "$vidpad"
 wait_for "PRESS ANY KEY TO CONTINUE..."
 t send-keys x
 answer_slot_prompts
-wait_for "$(status A)"
+wait_for "$(status_line A)"
 t send-keys "gone"
 wait_for "gone"
 pid=$(pane_pid vidpad)
@@ -109,7 +108,7 @@ for round in 1 2 3; do
   start_in_shell "$vidpad"
   t send-keys x
   answer_slot_prompts
-  wait_for "$(status A)"
+  wait_for "$(status_line A)"
   t send-keys "shell $round"
   wait_for "shell $round"
   t kill-server

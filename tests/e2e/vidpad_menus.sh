@@ -10,19 +10,18 @@ vidpad="$build/vidpad"
 
 blank_slot_files
 
-status() { echo "CURRENT SCREEN=$1      F1=SCREEN  F2=COLOR  F3=FILE  F4=ALIGN  F5=HELP  F10=QUIT"; }
 
 # 100x30: the page stands from terminal cell (3,11) inside the border frame.
 start 100 30 "$vidpad"
 wait_for "PRESS ANY KEY TO CONTINUE..."
 t send-keys x
-wait_for "$(status A)"
+wait_for "$(status_line A)"
 
 # F1 F2: slot B, named on the status line.
 t send-keys F1
 wait_for "F1CLEAR SCREEN    F2NEXT SCREEN    F3PREV SCREEN    F4BORDER COLOR    F10 ABORT"
 t send-keys F2
-wait_for "$(status B)"
+wait_for "$(status_line B)"
 
 # F1 F4 F8: a dark grey border.
 expect_colours 1 1 "fg=39 bg=40"
@@ -33,7 +32,7 @@ wait_for "F4BORDER COLOR"
 t send-keys F4
 wait_for "SELECT BORDER COLOR:"
 t send-keys F8
-wait_for "$(status B)"
+wait_for "$(status_line B)"
 # The frame is drawn from the top: its last corner is awaited too.
 frame_grey() { [[ "$(colours 1 1)" == *"bg=100" && "$(colours 30 100)" == *"bg=100" ]]; }
 eventually 30 frame_grey || fail "border after F1 F4 F8: $(colours 1 1), corner $(colours 30 100)"
@@ -44,7 +43,7 @@ wait_for "F1HI-INT   F2LO-INT"
 t send-keys F1
 wait_for "SELECT CHARACTER COLOR:"
 t send-keys F2
-wait_for "$(status B)"
+wait_for "$(status_line B)"
 t send-keys Down Down "  Green"
 wait_for "  Green"
 expect_colours 5 13 "fg=92 bg=44"
@@ -54,7 +53,7 @@ expect_colours 5 13 "fg=92 bg=44"
 t send-keys F4
 wait_for "F1LEFT JUSTIFY      F2CENTER"
 t send-keys F2
-wait_for "$(status B)"
+wait_for "$(status_line B)"
 centred() { [[ "$(row 5)" == "          $(printf '%37s' '')Green"* ]]; }
 eventually 30 centred || fail "row after centring: '$(row 5)'"
 expect_colours 5 48 "fg=92 bg=44"
@@ -64,7 +63,7 @@ expect_colours 5 11 "fg=97 bg=44"   # the blanks around it: the first blank's wh
 t send-keys F5
 wait_for "F1=MORE HELP"
 t send-keys F10
-wait_for "$(status B)"
+wait_for "$(status_line B)"
 
 t send-keys F10
 wait_for "EXIT=0"

@@ -10,7 +10,7 @@ vidpad="$build/vidpad"
 [[ -x "$vidpad" ]] || fail "no $vidpad"
 command -v bash >/dev/null || skip "no bash for a shell with job control"
 
-status="CURRENT SCREEN=A      F1=SCREEN  F2=COLOR  F3=FILE  F4=ALIGN  F5=HELP  F10=QUIT"
+status=$(status_line A)
 modes() { t display -p '#{alternate_on} #{cursor_flag} #{wrap_flag} #{keypad_cursor_flag} #{keypad_flag}'; }
 given_back() {  # the modes VIDPAD sets are off while the shell has the pane
   local m

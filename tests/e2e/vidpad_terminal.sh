@@ -26,7 +26,7 @@ for letter, text in zip("ABCD", [b"SLOT A DRAWING", b"", b"", b""]):
 PY
 
 title="VIDPAD  *  A TEXT SCREEN DESIGNER FOR BASIC"
-status="CURRENT SCREEN=A      F1=SCREEN  F2=COLOR  F3=FILE  F4=ALIGN  F5=HELP  F10=QUIT"
+status=$(status_line A)
 
 # --- 80x25: exact texts and colours of the title screen.
 start 80 25 "$vidpad"
