@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/terminal/tty_session.h"
 #include "platform/window/window_platform.h"
 #include "tests/support/window_rig.h"
 
@@ -45,7 +46,7 @@ namespace {
   platform::WindowPlatform window(options);
   ::kill(::getpid(), SIGHUP);
   std::this_thread::sleep_for(
-      std::chrono::milliseconds(platform::HangUpWatcher::kSameRequestSeconds * 1000 + 1500));
+      std::chrono::milliseconds(platform::kSameHangUpSeconds * 1000 + 1500));
   ::kill(::getpid(), SIGHUP);
   std::this_thread::sleep_for(std::chrono::seconds(5));
   std::_Exit(99);

@@ -73,7 +73,6 @@ volatile sig_atomic_t g_stopDeferred = 0;
 volatile sig_atomic_t g_orderlyHangUp = 0;
 volatile sig_atomic_t g_hangUp = 0;
 volatile sig_atomic_t g_hangUpSeconds = 0;  // when the first hang-up came
-constexpr sig_atomic_t kSameHangUpSeconds = 3;
 bool g_sessionActive = false;
 std::terminate_handler g_previousTerminate = nullptr;
 termios g_savedTermios{};

@@ -117,6 +117,11 @@ bool writeAll(int fd, std::string_view bytes);
 // The signal (SIGHUP or SIGTERM) that asked an orderly session to end; 0 when none did.
 int hangUpSignal();
 
+// A second request to end within this many seconds of the first is the same request (a shell
+// passes a hang-up on to its job as the terminal sends its own); a later one ends the process
+// at once, as an orderly end that is stuck must. The window's watcher keeps to it too.
+constexpr int kSameHangUpSeconds = 3;
+
 // Removes complete "CSI ? ... u" and "CSI ? ... c" answers (keyboard protocol flags, device
 // attributes) and the answer strings to the colour queries (matchAnswerString) from held +
 // bytes, leaving the rest in bytes. No key is sent as CSI ?, so nothing typed is lost. An answer

@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "platform/files/pending_temp_file.h"
+#include "platform/terminal/tty_session.h"
 
 namespace platform {
 namespace {
@@ -73,7 +74,7 @@ void HangUpWatcher::watch() {
       SDL_Event quit{};
       quit.type = SDL_QUIT;
       SDL_PushEvent(&quit);  // thread-safe; wakes the main thread's wait
-    } else if (now - first > std::chrono::seconds(kSameRequestSeconds)) {
+    } else if (now - first > std::chrono::seconds(kSameHangUpSeconds)) {
       // Not while a file is being rewritten in place (for a bounded time), and leaving no
       // temporary file behind, as the terminal's handler does.
       for (int i = 0; i < 1000 && rewritingInPlace(); ++i)

@@ -2,9 +2,7 @@
 // wakes. While a watcher lives, the two are blocked in the thread that made it (and in every
 // thread made after it, so it must come before SDL starts any) and taken by a thread of its own
 // through a signalfd: it records the signal and pushes an SDL_QUIT event to wake the wait.
-// A second signal within a few seconds is the same request (a shell passes a hang-up on to its
-// job as the terminal sends its own); one that comes later ends the process at once, as an
-// orderly end that is stuck must.
+// A second signal is taken as the terminal session takes it (kSameHangUpSeconds).
 #pragma once
 
 #include <atomic>
@@ -16,8 +14,6 @@ namespace platform {
 
 class HangUpWatcher {
  public:
-  static constexpr int kSameRequestSeconds = 3;
-
   HangUpWatcher();
   ~HangUpWatcher();
   HangUpWatcher(const HangUpWatcher&) = delete;
