@@ -170,11 +170,13 @@ TEST(TerminalCapsProbe, AnswersAreTakenOutOfTheInput) {
 }
 
 // A terminal on the other side of a pseudo-terminal: it answers the start-up queries as told
-// once it has been asked for its device attributes, and keeps all it was sent.
+// once it has been asked for its device attributes (after delay, a slow one), and keeps all it
+// was sent.
 class FakeTerminal {
  public:
-  FakeTerminal(std::string answers, bool answersAttributes)
-      : answers_(std::move(answers)), answersAttributes_(answersAttributes) {
+  FakeTerminal(std::string answers, bool answersAttributes,
+               std::chrono::milliseconds delay = std::chrono::milliseconds(0))
+      : answers_(std::move(answers)), answersAttributes_(answersAttributes), delay_(delay) {
     winsize size{};
     size.ws_col = 80;
     size.ws_row = 25;
@@ -203,8 +205,16 @@ class FakeTerminal {
 
  private:
   void serve() {
+    bool asked = false;
     bool answered = false;
+    std::chrono::steady_clock::time_point askedAt;
     while (!stop_) {
+      if (asked && !answered && std::chrono::steady_clock::now() - askedAt >= delay_) {
+        answered = true;
+        const std::string reply = answers_ + (answersAttributes_ ? "\x1b[?64;1;22c" : "");
+        if (!reply.empty())
+          [[maybe_unused]] const ssize_t w = ::write(master_, reply.data(), reply.size());
+      }
       pollfd p{master_, POLLIN, 0};
       if (::poll(&p, 1, 5) <= 0 || !(p.revents & POLLIN)) continue;
       char buf[4096];
@@ -212,17 +222,16 @@ class FakeTerminal {
       if (n <= 0) continue;
       std::lock_guard lock(mutex_);
       received_.append(buf, static_cast<std::size_t>(n));
-      if (!answered && received_.find("\x1b[c") != std::string::npos) {
-        answered = true;
-        const std::string reply = answers_ + (answersAttributes_ ? "\x1b[?64;1;22c" : "");
-        if (!reply.empty())
-          [[maybe_unused]] const ssize_t w = ::write(master_, reply.data(), reply.size());
+      if (!asked && received_.find("\x1b[c") != std::string::npos) {
+        asked = true;
+        askedAt = std::chrono::steady_clock::now();
       }
     }
   }
 
   std::string answers_;
   bool answersAttributes_;
+  std::chrono::milliseconds delay_;
   int master_ = -1;
   int slave_ = -1;
   std::atomic<bool> stop_{false};
@@ -287,6 +296,35 @@ TEST_F(TerminalStartUp, PcPaletteWhereTheTerminalTakesOneAndItsOwnPutBack) {
     EXPECT_EQ(term.received().find("\x1b]104"), std::string::npos);
   }
   EXPECT_TRUE(term.receivedSoon("\x1b]104\x1b\\")) << "the terminal's palette put back";
+}
+
+// A terminal that answers only after start-up stopped waiting (a slow link) still gets the
+// PC's colours, drawn again once its answers come in among the keys, and its keyboard protocol.
+// The answers are not taken for keys.
+TEST_F(TerminalStartUp, AnswersThatComeLateStillDecideTheColours) {
+  struct Case {
+    const char* name;
+    std::string answers;
+    TerminalCaps caps;
+    std::string sent;  // what shows brown as the PC's, once the answers are in
+  };
+  const Case cases[] = {{"direct colour", kXtermAnswers, kTrueColour, "38;2;170;85;0"},
+                        {"palette", kPaletteOnly, kPalette, pcPaletteChange(kPalette).set},
+                        {"keyboard protocol taken up", std::string("\x1b[?0u") + kXtermAnswers,
+                         kTrueColour, "\x1b[>25u"}};
+  for (const Case& c : cases) {
+    FakeTerminal term(c.answers, true, std::chrono::milliseconds(700));
+    TerminalPlatform platform(term.fd(), term.fd());
+    EXPECT_EQ(platform.caps(), kSixteen) << c.name << ": not answered in time";
+    const auto cells = brownPage();
+    platform.present(console::Frame{std::span<const std::uint8_t, console::kPageBytes>(cells)});
+    std::vector<console::KeyEvent> keys;
+    for (int i = 0; i < 100 && platform.caps() != c.caps; ++i)
+      platform.fetchKeys(keys, platform.now() + 50'000);
+    EXPECT_EQ(platform.caps(), c.caps) << c.name;
+    EXPECT_TRUE(keys.empty()) << c.name << ": answers taken for keys";
+    EXPECT_TRUE(term.receivedSoon(c.sent)) << c.name;
+  }
 }
 
 // Where nothing but the device attributes answers (tmux), start-up does not wait out the probe's

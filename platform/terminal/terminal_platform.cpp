@@ -50,16 +50,20 @@ TerminalPlatform::TerminalPlatform(int inFd, int outFd, std::string programName,
                                    bool keepLastScreen)
     : inFd_(checkedTerminal(inFd, "input", programName)),
       outFd_(checkedTerminal(outFd, "output", programName)),
-      caps_(terminalCapsFromEnvironment()),
+      envCaps_(terminalCapsFromEnvironment()),
+      caps_(envCaps_),
       writer_(caps_, std::move(programName)),
       session_(inFd_, outFd_, sessionOptions(caps_, keepLastScreen)),
       files_("."),
       size_(session_.size()),
       blinkEpoch_(now()) {
-  caps_ = withColourAnswers(caps_, session_.queryAnswers());
+  caps_ = withColourAnswers(envCaps_, session_.queryAnswers());
   writer_.setCaps(caps_);
   const PaletteChange palette = pcPaletteChange(caps_);
-  if (!palette.set.empty()) session_.addMode(palette.set, palette.undo);
+  if (!palette.set.empty()) {
+    session_.addMode(palette.set, palette.undo);
+    paletteSet_ = true;
+  }
   const std::string early = session_.takeEarlyInput();
   if (!early.empty()) decoder_.feed(asBytes(early), now(), earlyKeys_);
   keysSinceWait_ = earlyKeys_.size();
@@ -189,13 +193,26 @@ void TerminalPlatform::readAvailable(std::vector<console::KeyEvent>& out) {
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
     if (n <= 0) throw TerminalClosed();  // end of file, or EIO after a hang-up
     std::string bytes(buf.data(), static_cast<std::size_t>(n));
-    session_.filterLateAnswers(bytes);
+    if (session_.filterLateAnswers(bytes)) takeLateColourAnswers();
     const std::size_t had = out.size();
     if (!bytes.empty()) decoder_.feed(asBytes(bytes), now(), out);
     keysSinceWait_ += out.size() - had;
     // A short read took all that was waiting; after a full one, more may wait (a paste).
     if (static_cast<std::size_t>(n) < buf.size() || !waitForInput(0)) return;
   }
+}
+
+void TerminalPlatform::takeLateColourAnswers() {
+  const TerminalCaps caps = withColourAnswers(envCaps_, session_.queryAnswers());
+  if (caps == caps_) return;
+  const PaletteChange palette = pcPaletteChange(caps);
+  if (!palette.set.empty() && !paletteSet_) {
+    session_.addMode(palette.set, palette.undo);
+    paletteSet_ = true;
+  }
+  caps_ = caps;
+  writer_.setCaps(caps_);
+  show();
 }
 
 void TerminalPlatform::send(std::string_view bytes) {

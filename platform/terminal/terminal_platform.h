@@ -88,12 +88,17 @@ class TerminalPlatform final : public console::Platform {
   // Reads once what the poll found, and again only after a read that filled its buffer.
   void readAvailable(std::vector<console::KeyEvent>& out);
   void send(std::string_view bytes);
+  // The terminal answered the colour queries after start-up had stopped waiting (a slow link,
+  // a loaded machine): what it can show is decided again, and the screen drawn again to match.
+  void takeLateColourAnswers();
   // Acts on what the session's signals asked for: an orderly end, or a continue after suspend.
   void serviceSession();
 
   int inFd_;
   int outFd_;
+  TerminalCaps envCaps_;  // what the environment said, before the terminal answered
   TerminalCaps caps_;
+  bool paletteSet_ = false;
   ScreenWriter writer_;
   TtySession session_;
   KeyDecoder decoder_;

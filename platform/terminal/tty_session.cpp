@@ -567,10 +567,16 @@ void TtySession::probeKeyboardProtocol(console::Micros timeout, const std::strin
 
 std::string TtySession::takeEarlyInput() { return std::exchange(earlyInput_, {}); }
 
-void TtySession::filterLateAnswers(std::string& bytes) {
-  if (!awaitingLateAnswer_) return;
+bool TtySession::filterLateAnswers(std::string& bytes) {
+  if (!awaitingLateAnswer_) return false;
   const ProbeAnswers got = stripProbeAnswers(bytes, lateAnswer_, false);
   if (got.deviceAttributes) awaitingLateAnswer_ = false;
+  if (got.keyboardFlags && !keyboardProtocol_) {
+    keyboardProtocol_ = true;
+    addMode(kPushKeyboardProtocol, std::string(kPopKeyboardProtocol));
+  }
+  queryAnswers_ += got.strings;
+  return !got.strings.empty();
 }
 
 bool TtySession::takeResized(bool pipeReadable) {

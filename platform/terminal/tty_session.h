@@ -56,8 +56,10 @@ class TtySession {
   const std::string& queryAnswers() const { return queryAnswers_; }
   // Sends enter and undoes it with undo on every way out, as the session's own modes.
   void addMode(std::string_view enter, std::string undo);
-  // Removes answers to the probe that arrive late (after its timeout) from input bytes.
-  void filterLateAnswers(std::string& bytes);
+  // Removes answers to the probe that arrive late (after its timeout) from input bytes. The
+  // keyboard protocol is taken up if the terminal has it, and answer strings join
+  // queryAnswers(); whether there were any.
+  bool filterLateAnswers(std::string& bytes);
 
   // A read end that becomes readable when the terminal is resized.
   int resizeFd() const { return wakeRead_; }

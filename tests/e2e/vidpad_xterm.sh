@@ -40,6 +40,25 @@ count_of() {  # COLOUR: pixels of that colour in a fresh screenshot
   xwd -root -silent >"$shot" || return 1
   python3 "$here/xwd_picture.py" "$shot" "$@" | tr ' ' '\n' | sed -n "s/^$1=//p"
 }
+# within SECONDS CHECK...: true once the check passes, false when the time is up. Each look takes
+# a screenshot and reads it, which is slow on a loaded machine, so the limit is kept in seconds
+# rather than in tries.
+within() {
+  local end=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    ((SECONDS < end)) || return 1
+    sleep 0.2
+  done
+}
+# What the screen and the programs show, for a failure's message.
+state() {
+  local pid
+  pid=$(cat "$E2E_WORK/vidpad.pid" 2>/dev/null || echo none)
+  echo "colours: $(python3 "$here/xwd_picture.py" "$shot" $brown $olive 2>&1);" \
+    "VIDPAD ($pid) $(kill -0 "$pid" 2>/dev/null && echo running || echo "not running");" \
+    "xterm: $(tail -c 400 "$E2E_WORK/xterm.log" 2>/dev/null)"
+}
 
 env -u COLORTERM TERM=xterm xterm -geometry 80x25+0+0 -fa "DejaVu Sans Mono" -fs 10 \
   -e sh -c "cd '$E2E_WORK' && sh -c 'echo \$\$ > vidpad.pid; exec \"$vidpad\"';
@@ -48,7 +67,7 @@ env -u COLORTERM TERM=xterm xterm -geometry 80x25+0+0 -fa "DejaVu Sans Mono" -fs
 xterm_pid=$!
 
 banner_shown() { [[ "$(count_of $brown)" -gt 2000 ]]; }
-eventually 20 banner_shown || fail "no PC brown on the screen: $(count_of $brown $olive)"
+within 60 banner_shown || fail "no PC brown on the screen: $(state)"
 xwd -root -silent >"$shot"
 counts=$(python3 "$here/xwd_picture.py" "$shot" --png "$build/xterm_title.png" $brown $olive)
 echo "title screen in xterm: $counts (screenshot: $build/xterm_title.png)"
@@ -58,7 +77,7 @@ echo "title screen in xterm: $counts (screenshot: $build/xterm_title.png)"
 # xterm's own colour 3 again.
 kill -TERM "$(cat "$E2E_WORK/vidpad.pid")"
 own_colours() { [[ "$(count_of $olive)" -gt 1000 && "$(count_of $brown)" -eq 0 ]]; }
-eventually 10 own_colours || fail "after SIGTERM: $(count_of $brown $olive)"
+within 30 own_colours || fail "after SIGTERM: $(state)"
 kill "$xterm_pid"
 wait "$xterm_pid" 2>/dev/null || true
 
@@ -67,6 +86,6 @@ env -u COLORTERM TERM=xterm xterm -geometry 80x25+0+0 -fa "DejaVu Sans Mono" -fs
   -e tmux -L "$E2E_SOCKET" -f "$E2E_WORK/tmux.conf" new-session -c "$E2E_WORK" \
   "COLORTERM=truecolor '$vidpad'" >"$E2E_WORK/xterm.log" 2>&1 &
 xterm_pid=$!
-eventually 20 banner_shown || fail "no PC brown through tmux: $(count_of $brown $olive)"
+within 60 banner_shown || fail "no PC brown through tmux: $(state)"
 echo "through tmux: $(count_of $brown) pixels of PC brown"
 echo "PASS"
