@@ -1,10 +1,14 @@
 #include "tests/support/designer_fixture.h"
 
+#include <gtest/gtest.h>
+
 #include <array>
+#include <filesystem>
 
 #include "console/colours.h"
 #include "console/program_end.h"
 #include "console/screen_image_file.h"
+#include "platform/script/key_script.h"
 
 namespace testing_support {
 
@@ -23,6 +27,28 @@ DesignerRig& DesignerRig::startEditing() {
     if (platform.fileStore().resolveForRead(name).empty()) dir.write(name, clearedSlotFile(slot));
   }
   return pressTitleKey();
+}
+
+DesignerRig& DesignerRig::script(std::string_view text) {
+  try {
+    for (const platform::script::ScriptStep& step : platform::script::parseKeyScript(text)) {
+      if (step.kind == platform::script::ScriptStep::Kind::Key) {
+        platform.key(step.key);
+      } else {
+        platform.pause(step.wait);
+      }
+    }
+  } catch (const platform::script::ScriptError& e) {
+    ADD_FAILURE() << "key script \"" << text << "\": " << e.what();
+  }
+  return *this;
+}
+
+DesignerRig& DesignerRig::withHelpPages() {
+  const std::filesystem::path screens = std::filesystem::path(TEST_DATA_DIR) / "../../screens";
+  for (const char* help : {"SCRNHLP1.BLD", "SCRNHLP2.BLD", "SCRNHLP3.BLD"})
+    std::filesystem::copy_file(screens / help, std::filesystem::path(dir.path()) / help);
+  return *this;
 }
 
 std::vector<std::uint8_t> clearedSlotFile(int slot) {
