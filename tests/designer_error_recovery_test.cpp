@@ -53,7 +53,9 @@ TEST(ErrorRecovery, MessageForEveryError) {
   const std::size_t lengths[] = {45, 45, 51, 38, 41, 46, 46, 48, 48, 48, 48, 47};
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const MessageCase& c = cases[i];
-    EXPECT_EQ(designer::errorMessageFor(c.number, c.tag), c.message) << c.number << c.tag;
+    EXPECT_EQ(designer::errorMessageFor(static_cast<console::ErrorCode>(c.number), c.tag),
+              c.message)
+        << c.number << c.tag;
     EXPECT_EQ(c.message.size(), lengths[i]) << c.number << c.tag;
   }
 }
@@ -189,7 +191,7 @@ TEST(ErrorRecovery, NoTrapHandlerStartsWhileThePromptWaits) {
   d.s.savedLetter = "A";
   d.s.letter() = "HLP2";
   try {
-    designer::recoverFromError(d, 53, {});
+    designer::recoverFromError(d, console::ErrorCode::FileNotFound, {});
     FAIL() << "the handler returned";
   } catch (const Resume& resume) {
     EXPECT_EQ(resume, Resume{Entry::RestartEditing});
@@ -213,7 +215,8 @@ TEST(ErrorRecovery, QuitGivesTheSlotItsLetterBack) {
   d.s.letter() = "HLP2";
   rig.platform.type("0").press("Enter");  // quit
   try {
-    designer::recoverFromError(d, 53, {FailurePlace::Kind::HelpShown});
+    designer::recoverFromError(d, console::ErrorCode::FileNotFound,
+                               {FailurePlace::Kind::HelpShown});
     FAIL() << "the handler returned";
   } catch (const Resume& resume) {
     EXPECT_EQ(resume, Resume{Entry::QuitProgram});
@@ -366,7 +369,8 @@ class FileOperationFailure : public ::testing::TestWithParam<FailureCase> {
 TEST_P(FileOperationFailure, MessagePromptAndWhatContinueLeaves) {
   const Operation& op = *GetParam().op;
   const Fault& fault = *GetParam().fault;
-  const std::string message = designer::errorMessageFor(fault.error, op.tag);
+  const std::string message =
+      designer::errorMessageFor(static_cast<console::ErrorCode>(fault.error), op.tag);
   // The prompt from column 47 covers the tail of a longer message.
   const std::size_t shown = std::min<std::size_t>(message.size(), 46);
   {

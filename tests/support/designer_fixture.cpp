@@ -14,7 +14,7 @@ namespace testing_support {
 
 void DesignerRig::run() {
   try {
-    designer::runDesigner(d);
+    designer::runDesigner(d, watch);
   } catch (const platform::ScriptEnded&) {
   } catch (const console::ProgramEnd& end) {
     exitCode = end.exitCode;

@@ -14,6 +14,7 @@ namespace testing_support {
 
 struct DesignerRig : ConsoleRig {
   designer::Designer d{con};
+  designer::StepWatch watch;    // given to the designer's run
   std::optional<int> exitCode;  // set when the program ended
 
   // Runs the designer until it ends or the script runs out of keys.
