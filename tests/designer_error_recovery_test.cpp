@@ -151,27 +151,22 @@ DesignerRig& failingOnlySlotD(DesignerRig& rig) {
 
 TEST(ErrorRecovery, OnlyOneAndZeroAnswerThePrompt) {
   // Answers that are neither 1 nor 0 are read again without a sound.
-  const std::vector<std::vector<const char*>> ignored = {
-      {"F2"}, {"F9"}, {"1", "2"}, {"-", "1"}, {".", "5"}, {"&", "2"}, {"+", "3"}};
-  for (const auto& keys : ignored) {
+  for (const char* keys : {"F2", "F9", R"("12")", R"("-1")", R"(".5")", R"("&2")", R"("+3")"}) {
     DesignerRig rig;
     failingOnlySlotD(rig);
-    for (const char* key : keys) key[1] ? rig.platform.press(key) : rig.platform.type(key);
-    rig.platform.press("F1");
+    rig.script(keys).script("F1");
     rig.run();
-    EXPECT_FALSE(rig.exitCode) << keys[0];
-    EXPECT_EQ(rig.rowText(0, 25), kStatusA) << keys[0];
-    EXPECT_EQ(rig.platform.tones().size(), 1u) << keys[0];
+    EXPECT_FALSE(rig.exitCode) << keys;
+    EXPECT_EQ(rig.rowText(0, 25), kStatusA) << keys;
+    EXPECT_EQ(rig.platform.tones().size(), 1u) << keys;
   }
   // Anything that does not begin with a number is 0: quit.
-  const std::vector<std::vector<const char*>> quitting = {
-      {"Enter", "Enter"}, {"Up", "1"}, {"a", "1"}, {"Esc", "Esc"}, {"0", "Enter"}};
-  for (const auto& keys : quitting) {
+  for (const char* keys : {"Enter Enter", R"(Up "1")", R"("a1")", "Esc Esc", R"("0" Enter)"}) {
     DesignerRig rig;
     failingOnlySlotD(rig);
-    for (const char* key : keys) key[1] ? rig.platform.press(key) : rig.platform.type(key);
+    rig.script(keys);
     rig.run();
-    EXPECT_EQ(rig.exitCode, 0) << keys[0];
+    EXPECT_EQ(rig.exitCode, 0) << keys;
   }
   // A digit and Enter: 1, continue.
   DesignerRig rig;
