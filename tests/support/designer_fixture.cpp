@@ -8,6 +8,7 @@
 #include "console/colours.h"
 #include "console/program_end.h"
 #include "console/screen_image_file.h"
+#include "designer/files.h"
 #include "platform/script/key_script.h"
 
 namespace testing_support {
@@ -23,7 +24,7 @@ void DesignerRig::run() {
 
 DesignerRig& DesignerRig::startEditing() {
   for (int slot = 0; slot < designer::kSlotCount; ++slot) {
-    const std::string name = std::string("SCRN") + static_cast<char>('A' + slot) + ".BLD";
+    const std::string name(designer::slotFile(slot).name);
     if (platform.fileStore().resolveForRead(name).empty()) dir.write(name, clearedSlotFile(slot));
   }
   return pressTitleKey();
@@ -46,8 +47,8 @@ DesignerRig& DesignerRig::script(std::string_view text) {
 
 DesignerRig& DesignerRig::withHelpPages() {
   const std::filesystem::path screens = std::filesystem::path(TEST_DATA_DIR) / "../../screens";
-  for (const char* help : {"SCRNHLP1.BLD", "SCRNHLP2.BLD", "SCRNHLP3.BLD"})
-    std::filesystem::copy_file(screens / help, std::filesystem::path(dir.path()) / help);
+  for (const designer::DesignerFile& help : designer::kHelpFiles)
+    std::filesystem::copy_file(screens / help.name, std::filesystem::path(dir.path()) / help.name);
   return *this;
 }
 
