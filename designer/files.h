@@ -42,11 +42,10 @@ constexpr std::array<DesignerFile, 3> kHelpFiles{{
     {"HLP3", "SCRNHLP3.BLD", "help page 3"},
 }};
 
-static_assert(namedByTag(kSlotFiles[0]) && namedByTag(kSlotFiles[1]) &&
-              namedByTag(kSlotFiles[2]) && namedByTag(kSlotFiles[3]));
+static_assert(namedByTag(kSlotFiles[0]) && namedByTag(kSlotFiles[1]) && namedByTag(kSlotFiles[2]) &&
+              namedByTag(kSlotFiles[3]));
 static_assert(namedByTag(kNotesFile) && namedByTag(kNotesCovers) && namedByTag(kHelpCovers));
-static_assert(namedByTag(kHelpFiles[0]) && namedByTag(kHelpFiles[1]) &&
-              namedByTag(kHelpFiles[2]));
+static_assert(namedByTag(kHelpFiles[0]) && namedByTag(kHelpFiles[1]) && namedByTag(kHelpFiles[2]));
 
 const DesignerFile& slotFile(int slot);
 const DesignerFile& helpFile(int page);  // 1-3

@@ -47,11 +47,10 @@ constexpr int kFrameWidth = 2, kDashWidth = 4;
 constexpr int pictureColour(int row, int col) {
   if (row >= kNoticesTop) return Blue;
   if (row == kCyanLine) return Cyan;
-  if (bannerAt(row, col)) return Brown;              // the letters
-  if (bannerAt(row - 1, col - 2)) return Black;      // their shadow
+  if (bannerAt(row, col)) return Brown;          // the letters
+  if (bannerAt(row - 1, col - 2)) return Black;  // their shadow
   if (row >= kBandTop && row <= kBandBottom) return Red;
-  if (row == kFrameTop || row == kFrameBottom || col <= kFrameWidth ||
-      col > kLastCol - kFrameWidth)
+  if (row == kFrameTop || row == kFrameBottom || col <= kFrameWidth || col > kLastCol - kFrameWidth)
     return Cyan;
   if (row == kDashesTop || row == kDashesBottom) return (col / kDashWidth) % 2 ? Magenta : Blue;
   return Blue;
