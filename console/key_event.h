@@ -20,13 +20,28 @@ enum class TrapKey : std::uint8_t {
 
 constexpr int kTrapCount = 14;
 
+// The mouse is one more kind of key event: what a button did, at a cell.
+enum class MouseAction : std::uint8_t {
+  None,
+  Press,       // the left button went down
+  Drag,        // moved to another cell with the left button down
+  Release,     // the left button came up
+  RightPress,  // the right button went down
+};
+
 struct KeyEvent {
   std::uint8_t charCode = 0;  // 0 for an extended key
   std::uint8_t scanCode = 0;
   TrapKey trapKey = TrapKey::None;
   bool breakKey = false;  // Ctrl+Break: sets the pending break instead of being typed
+  // A mouse event: its cell, 1-based. Platforms give the page's cell (row 1-25, column 1-80);
+  // a terminal's decoder gives the terminal's own, which its platform then places on the page.
+  MouseAction mouse = MouseAction::None;
+  std::uint16_t row = 0;
+  std::uint16_t col = 0;
 
   bool isExtended() const { return charCode == 0; }
+  bool isMouse() const { return mouse != MouseAction::None; }
   friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
 };
 
@@ -38,6 +53,10 @@ constexpr std::uint8_t ShiftTab = 15, AltE = 18, AltI = 23, AltD = 32, AltH = 35
                        ShiftF1 = 84, CtrlF1 = 94, AltF1 = 104, CtrlLeft = 115, CtrlRight = 116,
                        CtrlEnd = 117, CtrlPgDn = 118, CtrlHome = 119, AltEquals = 131,
                        CtrlPgUp = 132;
+// The block keys.
+constexpr std::uint8_t AltW = 17, AltR = 19, AltP = 25, AltF = 33, AltK = 37, AltB = 48;
+// The scan code a polled mouse event gives, after its code 0; no key of the PC has it.
+constexpr std::uint8_t Mouse = 0xF0;
 }  // namespace scan
 
 // Convenience constructors.
@@ -48,6 +67,10 @@ constexpr KeyEvent extendedKey(std::uint8_t scanCode, TrapKey trap = TrapKey::No
   return KeyEvent{0, scanCode, trap, false};
 }
 constexpr KeyEvent breakKeyEvent() { return KeyEvent{0, 0, TrapKey::None, true}; }
+constexpr KeyEvent mouseEvent(MouseAction action, int row, int col) {
+  return KeyEvent{0, scan::Mouse, TrapKey::None, false, action, static_cast<std::uint16_t>(row),
+                  static_cast<std::uint16_t>(col)};
+}
 
 // Writes the key's name from the PC keyboard table ("F2", "S-Tab", "M-d"), so that a failing
 // comparison of keys reads as keys (pc_keyboard.cpp).

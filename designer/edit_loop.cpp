@@ -55,6 +55,9 @@ void eraseRow(Designer& d) {
 
 Entry actOnKey(Designer& d, std::uint8_t code) {
   EditSession& s = d.s;
+  // Enter and Tab only move the cursor, which stretches a marked block; the rest change the
+  // page, with the mark gone first.
+  if (code != code::Enter && code != code::Tab) dropMark(d);
   switch (code) {
     case code::Enter:
       if (s.row() < kLastDrawRow) s.moveCursor({s.row() + 1, 1});
@@ -121,6 +124,7 @@ Entry editLoopTop(Designer& d) {
 
 Entry pollForKey(Designer& d) {
   EditSession& s = d.s;
+  showMark(d);
   d.con.setColours(s.drawFg, s.drawBg);
   s.lastKey = d.keys.pollKeyboard();
   const std::string& key = s.lastKey;

@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "console/pc_keyboard.h"
+#include "console/text_console.h"
 #include "platform/charset/utf8.h"
 #include "platform/terminal/key_table.h"
 
@@ -96,6 +97,7 @@ class Parser {
       }
     }
     if (waitPending_) throw ScriptError(line_, "wait without a time");
+    if (mouse_) throw ScriptError(line_, std::string(mouse_->word) + " without its cell");
     return steps_;
   }
 
@@ -158,9 +160,19 @@ class Parser {
       duration(w);
       return;
     }
+    if (mouse_) {
+      mouseCell(w);
+      return;
+    }
     if (sameIgnoringCase(w, "wait")) {
       waitPending_ = true;
       return;
+    }
+    for (const MouseWord& m : kMouseWords) {
+      if (sameIgnoringCase(w, m.word)) {
+        mouse_ = &m;
+        return;
+      }
     }
     const std::optional<KeyEvent> key = scriptKey(w);
     if (!key) throw ScriptError(line_, "no key is named \"" + std::string(w) + "\"");
@@ -188,12 +200,60 @@ class Parser {
     waitPending_ = false;
   }
 
+  // The cell after a mouse word, ROW,COL on the page (row 25 is the menus' row); the word
+  // becomes its events once it has all its cells.
+  void mouseCell(std::string_view w) {
+    int row = 0, col = 0;
+    const char* end = w.data() + w.size();
+    const auto r = std::from_chars(w.data(), end, row);
+    const bool ok = r.ec == std::errc() && r.ptr != end && *r.ptr == ',' &&
+                    std::from_chars(r.ptr + 1, end, col).ptr == end && r.ptr + 1 != end &&
+                    row >= 1 && row <= console::kRows && col >= 1 && col <= console::kCols;
+    if (!ok)
+      throw ScriptError(line_, std::string(mouse_->word) + " takes cells such as 12,40, not \"" +
+                                   std::string(w) + "\"");
+    cells_.push_back({row, col});
+    if (cells_.size() < (mouse_->drag ? 2U : 1U)) return;
+    using console::MouseAction;
+    auto add = [this](MouseAction action, Cell at) {
+      steps_.push_back({ScriptStep::Kind::Key, console::mouseEvent(action, at.row, at.col), 0});
+    };
+    if (mouse_->drag) {
+      add(MouseAction::Press, cells_[0]);
+      add(MouseAction::Drag, cells_[1]);
+      add(MouseAction::Release, cells_[1]);
+    } else if (mouse_->right) {
+      add(MouseAction::RightPress, cells_[0]);
+    } else {
+      add(MouseAction::Press, cells_[0]);
+      add(MouseAction::Release, cells_[0]);
+    }
+    cells_.clear();
+    mouse_ = nullptr;
+  }
+
+  struct MouseWord {
+    std::string_view word;
+    bool right;
+    bool drag;
+  };
+  static constexpr std::array<MouseWord, 3> kMouseWords{{
+      {"Click", false, false},
+      {"RightClick", true, false},
+      {"Drag", false, true},
+  }};
+  struct Cell {
+    int row, col;
+  };
+
   std::string_view text_;
   std::size_t at_ = 0;
   int line_ = 1;
   std::vector<ScriptStep> steps_;
   bool waitPending_ = false;
   std::optional<long long> number_;
+  const MouseWord* mouse_ = nullptr;  // a mouse word waiting for its cells
+  std::vector<Cell> cells_;
 };
 
 }  // namespace

@@ -3,7 +3,9 @@
 // ("Alt+D", "Ctrl+Home", "Shift+Tab", "Escape", "PageDown"; names ignore case); text in double
 // quotes typed as characters (\" and \\ stand for a quote and a backslash; characters beyond
 // ASCII as the PC code with their glyph); "wait 500ms" or "wait 2s" for the user doing nothing;
-// '#' starts a comment to the end of the line.
+// '#' starts a comment to the end of the line. The mouse: "Click 12,40" (the left button pressed
+// and released on row 12, column 40), "RightClick 12,40", "Drag 3,5 10,20" (pressed on the first
+// cell, moved to the second and released there).
 #pragma once
 
 #include <optional>
