@@ -26,10 +26,11 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: vidpad [--window] [--sound]\n"
+    "usage: vidpad [--window] [--sound] [--no-mouse]\n"
     "       vidpad --play SCRIPT|- [--dump DIR] [--tones]\n"
     "  --window  show the PC display in a window of its own (needs a desktop)\n"
     "  --sound   on a terminal, sound tones on the sound device instead of the bell\n"
+    "  --no-mouse  leave the mouse to the terminal (or the window) instead of taking it\n"
     "  --play    run the designer from a key script (- for standard input), without a\n"
     "            terminal, and print the last frame\n"
     "  --dump    with --play: write the four text pages into DIR as PAGE0.BLD ... PAGE3.BLD\n"
@@ -38,6 +39,7 @@ constexpr const char* kUsage =
 struct Options {
   bool window = false;
   bool sound = false;
+  bool mouse = true;
   bool help = false;
 };
 
@@ -50,6 +52,8 @@ std::optional<Options> parseOptions(int argc, char** argv) {
       options.window = true;
     } else if (arg == "--sound") {
       options.sound = true;
+    } else if (arg == "--no-mouse") {
+      options.mouse = false;
     } else if (arg == "--help" || arg == "-h") {
       options.help = true;
     } else {
@@ -116,11 +120,12 @@ Outcome runDesigner(console::Platform& platform) {
 
 namespace {
 
-vidpad::Outcome runOnTerminal(bool sound, char** argv) {
+vidpad::Outcome runOnTerminal(bool sound, bool mouse, char** argv) {
   const std::unique_ptr<platform::ToneOutput> tones = sound ? vidpad::openSoundDevice(argv) : nullptr;
   platform::TerminalPlatform terminal;
   // A hang-up or SIGTERM arrives as TerminalClosed at the next fetch, so the work can be kept.
   terminal.endInOrderOnHangUp();
+  if (mouse) terminal.enableMouse();
   if (tones) terminal.setToneOutput(tones.get());
   return vidpad::runDesigner(terminal);
 }
@@ -147,7 +152,8 @@ int main(int argc, char** argv) {
   // The terminal is restored when its platform goes out of scope, before any message.
   vidpad::Outcome outcome{1, 0, {}};
   try {
-    outcome = options->window ? vidpad::runInWindow(argv) : runOnTerminal(options->sound, argv);
+    outcome = options->window ? vidpad::runInWindow(argv, options->mouse)
+                              : runOnTerminal(options->sound, options->mouse, argv);
   } catch (const platform::TerminalClosed&) {
     outcome = {1, 0, {}};
   } catch (const std::exception& e) {

@@ -10,11 +10,12 @@
 
 namespace vidpad {
 
-Outcome runInWindow(char**) {
+Outcome runInWindow(char**, bool mouse) {
   // A hang-up (the terminal it was started from closed) or SIGTERM arrives as TerminalClosed at
   // the next fetch, as on the terminal, so the work can be kept.
   platform::WindowPlatform::Options options;
   options.endInOrderOnHangUp = true;
+  options.mouse = mouse;
   platform::WindowPlatform window(std::move(options));
   return runDesigner(window);
 }
