@@ -49,7 +49,7 @@ if ! cmake -S "$top" -B "$build" -DVIDPAD_TESTS=OFF -DVIDPAD_BENCH=OFF >>"$log" 
   exit 1
 fi
 show_progress < <(
-  cmake --build "$build" -j"$(nproc)" --target vidpad pagedata bldtool help_pages_beside_programs 2>&1
+  cmake --build "$build" -j"$(nproc)" --target programs 2>&1
   echo "build-status $?"
 )
 if [[ $build_status != 0 ]]; then
