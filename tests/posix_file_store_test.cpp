@@ -1,5 +1,6 @@
 #include "platform/files/posix_file_store.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -287,15 +288,32 @@ TEST(PosixFileStore, ASaveRemovesTemporaryFilesWhoseWriterIsGone) {
   ASSERT_EQ(::pipe(pipeFds), 0);
   const pid_t live = writerStoppedAtWrite("X.BLD", false, pipeFds[1]);
   const pid_t killed = writerStoppedAtWrite("Y.BLD", true, pipeFds[1]);
+  // A writer that tells its file by a record lock instead.
+  const std::string recordTemp = ".W.BLD.abc123.tmp";
+  const pid_t recordLocker = ::fork();
+  if (recordLocker == 0) {
+    const int fd = ::open(rig.path(recordTemp).c_str(), O_RDWR | O_CREAT | O_EXCL, 0644);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    if (fd >= 0 && ::fcntl(fd, F_SETLKW, &lock) == 0) {
+      [[maybe_unused]] auto put = ::write(pipeFds[1], "!", 1);
+      for (;;) ::pause();
+    }
+    ::_exit(1);
+  }
   ASSERT_GT(live, 0);
   ASSERT_GT(killed, 0);
+  ASSERT_GT(recordLocker, 0);
   char byte = 0;
+  ASSERT_EQ(::read(pipeFds[0], &byte, 1), 1);
   ASSERT_EQ(::read(pipeFds[0], &byte, 1), 1);
   int status = 0;
   ASSERT_EQ(::waitpid(killed, &status, 0), killed);
   ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-  const std::vector<std::string> alike{".Y.BLD.tmp", ".notes", "SCRNTMP1.BLD", "Y.BLD.1a2b3c.tmp",
-                                       ".Y.BLD.1A2B3C.tmp", "..123456.tmp"};
+  const std::vector<std::string> alike{".Y.BLD.tmp",       ".notes",          "SCRNTMP1.BLD",
+                                       "Y.BLD.1a2b3c.tmp", ".Y.BLD.1a2b3.tmp", ".Y.BLD.1a2b3c.TMP",
+                                       "..123456.tmp",     ".Y.BLD.1a-2b3.tmp"};
   for (const std::string& name : alike) rig.dir.write(name, kOld);
   auto temporaries = [&](const std::string& of) {
     std::vector<std::string> found;
@@ -311,12 +329,16 @@ TEST(PosixFileStore, ASaveRemovesTemporaryFilesWhoseWriterIsGone) {
   EXPECT_EQ(rig.save("Z.BLD", kNew), std::nullopt);
   EXPECT_TRUE(temporaries("Y.BLD").empty()) << "the killed writer's is removed";
   EXPECT_EQ(temporaries("X.BLD"), std::vector<std::string>{liveTemp}) << "the live one's stays";
+  EXPECT_TRUE(rig.dir.exists(recordTemp)) << "nor one under a record lock";
   for (const std::string& name : alike) EXPECT_TRUE(rig.dir.exists(name)) << name;
 
-  ::kill(live, SIGKILL);
-  ASSERT_EQ(::waitpid(live, &status, 0), live);
+  for (pid_t writer : {live, recordLocker}) {
+    ::kill(writer, SIGKILL);
+    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+  }
   EXPECT_EQ(rig.save("Z.BLD", kNew), std::nullopt);
   EXPECT_TRUE(temporaries("X.BLD").empty()) << "removed once its writer is gone";
+  EXPECT_FALSE(rig.dir.exists(recordTemp));
   EXPECT_EQ(rig.dir.read("X.BLD"), kOld);
   ::close(pipeFds[0]);
   ::close(pipeFds[1]);

@@ -15,13 +15,25 @@ namespace {
 constexpr std::string_view kEnd = ".tmp";
 constexpr std::size_t kTagDigits = 6;
 
-bool isTagDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
+// Ours are hexadecimal; any letter or digit is taken, as a file named in our pattern by hand
+// (or by a build that wrote other tags) is as much ours.
+bool isTagDigit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 
 int lockFile(int fd, int how) {
   int rc;
   do rc = ::flock(fd, how);
   while (rc != 0 && errno == EINTR);
   return rc;
+}
+
+// Whether another process holds a record lock on the file, as other writers may take instead.
+bool recordLocked(int fd) {
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  return ::fcntl(fd, F_GETLK, &lock) != 0 || lock.l_type != F_UNLCK;
 }
 
 }  // namespace
@@ -36,7 +48,7 @@ std::string tempFileFor(const std::string& target, unsigned tag) {
 }
 
 bool isTempFileName(std::string_view name) {
-  // "." NAME "." six digits ".tmp", NAME not empty.
+  // "." NAME "." six letters or digits ".tmp", NAME not empty.
   if (name.size() < 1 + 1 + 1 + kTagDigits + kEnd.size() || name.front() != '.' ||
       !name.ends_with(kEnd))
     return false;
@@ -67,7 +79,7 @@ void removeAbandonedTempFiles(const std::string& folder) {
     // Only once the lock is ours, and only the file it is on: a writer that made the file but
     // has not locked it yet sees it gone once it has, and makes another.
     if (::fstat(fd, &locked) == 0 && S_ISREG(locked.st_mode) &&
-        lockFile(fd, LOCK_EX | LOCK_NB) == 0 &&
+        lockFile(fd, LOCK_EX | LOCK_NB) == 0 && !recordLocked(fd) &&
         ::fstatat(dirFd, e->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
         named.st_dev == locked.st_dev && named.st_ino == locked.st_ino)
       ::unlinkat(dirFd, e->d_name, 0);
