@@ -36,10 +36,10 @@ for f in *.BLD; do
 done
 
 # Failures: the message on standard output and standard error, a non-zero exit, nothing written.
-expect_failure() {  # INPUT MESSAGE [on-screen too: yes|no]
+expect_failure() {  # INPUT MESSAGE [on-screen too: yes|no] [the system's reason, on standard error]
   run "$1"
   ((status != 0)) || fail "${1@Q}: exit 0"
-  [[ "$err" == "pagedata: $2" ]] || fail "${1@Q}: standard error: $err"
+  [[ "$err" == "pagedata: $2${4:+ ($4)}" ]] || fail "${1@Q}: standard error: $err"
   [[ "${3:-yes}" == no || "$out" == *"$2" ]] || fail "${1@Q}: output ends: $(tail -1 "$work/out")"
 }
 before=$(ls -A | sort)
@@ -48,7 +48,7 @@ expect_failure $'TOOLONGNAME\n' "Bad file name: TOOLONGNAME.BLD"
 expect_failure $'   \n' "Bad file name: .BLD"
 expect_failure $'"A,B"\n' "Bad file name: A,B.BLD"
 mkdir FOLDER.BLD
-expect_failure $'FOLDER\n' "Bad file name: FOLDER.BLD"
+expect_failure $'FOLDER\n' "Bad file name: FOLDER.BLD" yes "Is a directory"
 rmdir FOLDER.BLD
 # The input ends before a name: the screen never showed a message, standard error does.
 expect_failure '' "standard input ended while waiting for a key" no
@@ -58,7 +58,7 @@ expect_failure $'A,B\n' "standard input ended while waiting for a key" no  # ?Re
 # An output folder in the way: refused, the folder left as it was.
 rm BOX.BAS
 mkdir BOX.BAS
-expect_failure $'BOX\n' "Bad file name: BOX.BAS"
+expect_failure $'BOX\n' "Bad file name: BOX.BAS" yes "Is a directory"
 [[ -d BOX.BAS && -z "$(ls -A BOX.BAS)" ]] || fail "BOX.BAS folder changed"
 rmdir BOX.BAS
 
