@@ -38,6 +38,8 @@ BasicError::BasicError(ErrorCode code)
     : std::runtime_error(std::string(errorMessage(code))), code_(code) {}
 
 BasicError::BasicError(ErrorCode code, std::string reason)
-    : std::runtime_error(std::string(errorMessage(code))), code_(code), reason_(std::move(reason)) {}
+    : std::runtime_error(std::string(errorMessage(code))),
+      code_(code),
+      reason_(std::move(reason)) {}
 
 }  // namespace console

@@ -92,7 +92,7 @@ TEST(BldtoolCommand, MistakesGiveTheirReasonAndExitCode) {
       {{"export", box, dir.file("DANGLE.ANS")},
        kExitFailed,
        "cannot write " + dir.file("DANGLE.ANS") +
-           ": Path/File access error (a symbolic link to gone/X.ANS, which does not exist)"},
+           ": Path/File access error (a symbolic link to gone/X.ANS, which leads to no file)"},
       {{"import", dir.file("TEXT.TXT"), dir.file("LOOP.BLD")},
        kExitFailed,
        "cannot write " + dir.file("LOOP.BLD") +
@@ -228,11 +228,11 @@ TEST(BldtoolCommand, AnOutputIsNeverItsOwnInput) {
     std::string input, output;      // as the message names them
   };
   const std::vector<Case> cases{
-      {{"export", "BOX.BLD", "LINK.BIN"}, "BOX.BLD", "LINK.BIN"},    // a link to the input
-      {{"export", "box.bld", "HARD.ANS"}, "box.bld", "HARD.ANS"},    // a hard link, another case
+      {{"export", "BOX.BLD", "LINK.BIN"}, "BOX.BLD", "LINK.BIN"},  // a link to the input
+      {{"export", "box.bld", "HARD.ANS"}, "box.bld", "HARD.ANS"},  // a hard link, another case
       {{"import", "IN.TXT", "TXTLINK.BLD"}, "IN.TXT", "TXTLINK.BLD"},
-      {{"import", "in.txt", "out.bld"}, "in.txt", "out.bld"},        // OUT.BLD: a hard link
-      {{"import", "BACK.TXT", "BOX.BLD"}, "BACK.TXT", "BOX.BLD"},    // the input a link to it
+      {{"import", "in.txt", "out.bld"}, "in.txt", "out.bld"},      // OUT.BLD: a hard link
+      {{"import", "BACK.TXT", "BOX.BLD"}, "BACK.TXT", "BOX.BLD"},  // the input a link to it
   };
   for (const Case& c : cases) {
     TempDir dir;

@@ -248,7 +248,7 @@ TEST(CommandRun, FailuresNameTheFileAndWriteNothing) {
       {{"-o", "DIR.BLD", "BOX"}, 1, "pagedata: Bad file name: DIR.BLD (Is a directory)\n"},
       {{"-o", "DANGLE.BAS", "BOX"}, 1,
        "pagedata: Path/File access error: DANGLE.BAS (a symbolic link to gone\\x0A.BAS, which "
-       "does not exist)\n"},
+       "leads to no file)\n"},
       {{"-o", "LOOP.BAS", "BOX"}, 1,
        "pagedata: Bad file name: LOOP.BAS (its symbolic links go round in a loop)\n"},
       // Each message one line, the names' control bytes shown.

@@ -189,7 +189,7 @@ TEST(PosixFileStore, NoTemporaryFileOutlivesASignalDuringTheWrite) {
 TEST(PosixFileStore, SavesWriteThroughSymbolicLinks) {
   struct Case {
     const char* label;
-    std::vector<std::pair<std::string, std::string>> links;  // name, where it points ('@': the folder)
+    std::vector<std::pair<std::string, std::string>> links;  // name, target ('@': the folder)
     const char* saved;                                        // the name saved
     const char* written;  // the file that gets the bytes; nullptr when refused
     std::optional<ErrorCode> error;

@@ -249,13 +249,15 @@ std::string PosixFileStore::writeTarget(const std::string& name) const {
     return target;
   }
   const int err = errno;
-  if (err == ELOOP) throw BasicError(ErrorCode::BadFileName, "its symbolic links go round in a loop");
+  if (err == ELOOP)
+    throw BasicError(ErrorCode::BadFileName, "its symbolic links go round in a loop");
   if (err != ENOENT) fail(err);
   // A link to nothing: what the user meant to write is not there to say, so nothing is made.
   std::string to(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255), '\0');
   const ssize_t n = ::readlink(named.c_str(), to.data(), to.size());
   to.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-  throw BasicError(ErrorCode::PathFileAccess, "a symbolic link to " + to + ", which does not exist");
+  throw BasicError(ErrorCode::PathFileAccess,
+                   "a symbolic link to " + to + ", which leads to no file");
 }
 
 void PosixFileStore::replaceFile(const std::string& name, std::span<const std::uint8_t> bytes) {
