@@ -75,7 +75,8 @@ TEST(BldtoolCommand, MistakesGiveTheirReasonAndExitCode) {
       {{"show", dir.file("NOTIMAGE.BLD")}, kExitFailed, "is not a screen image file"},
       {{"import", dir.file("TEXT.TXT"), dir.file("LONGER-NAME.BLD")},
        kExitFailed,
-       "(a PC file name: up to 8 characters"},
+       "Bad file name (more than 8 characters before the dot; a PC file name: up to 8 "
+       "characters, then a dot and up to 3)"},
       {{"export", box, dir.file("X.PNG"), "--font", dir.file("NO.PSF")},
        kExitFailed,
        "the font " + dir.file("NO.PSF") + " is missing"},

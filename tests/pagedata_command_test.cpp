@@ -227,10 +227,10 @@ TEST(CommandRun, FailuresNameTheFileAndWriteNothing) {
       "interpreter loads as they are)\n";
   const std::vector<Case> cases{
       {{"NOPE"}, 1, "pagedata: File not found: NOPE.BLD\n"},
-      {{"TOOLONGNAME"}, 1, "pagedata: Bad file name: TOOLONGNAME.BLD\n"},
-      {{"BOX.BLD.OLD"}, 1, "pagedata: Bad file name: BOX.BLD.OLD\n"},
-      {{"-o", "TOOLONGNAME.BAS", "BOX"}, 1, "pagedata: Bad file name: TOOLONGNAME.BAS\n"},
-      {{"-o", "nodir/X.BAS", "BOX"}, 1, "pagedata: File not found: nodir/X.BAS\n"},
+      {{"TOOLONGNAME"}, 1, "pagedata: Bad file name: TOOLONGNAME.BLD (more than 8 characters before the dot)\n"},
+      {{"BOX.BLD.OLD"}, 1, "pagedata: Bad file name: BOX.BLD.OLD (more than one dot)\n"},
+      {{"-o", "TOOLONGNAME.BAS", "BOX"}, 1, "pagedata: Bad file name: TOOLONGNAME.BAS (more than 8 characters before the dot)\n"},
+      {{"-o", "nodir/X.BAS", "BOX"}, 1, "pagedata: File not found: nodir/X.BAS (there is no folder nodir)\n"},
       {{"--form", "bload", "TEXT.BLD"}, 1, "pagedata: Bad file mode: TEXT.BLD" + bloadNeeds},
       {{"--form", "bload", "SHORT"}, 1, "pagedata: Input past end: SHORT.BLD" + bloadNeeds},
       {{"--start", "65500", "BOX"}, 2,
@@ -252,8 +252,8 @@ TEST(CommandRun, FailuresNameTheFileAndWriteNothing) {
       {{"-o", "LOOP.BAS", "BOX"}, 1,
        "pagedata: Bad file name: LOOP.BAS (its symbolic links go round in a loop)\n"},
       // Each message one line, the names' control bytes shown.
-      {{"-o", "X\nY.BAS", "BOX"}, 1, "pagedata: Bad file name: X\\x0AY.BAS\n"},
-      {{"\x1b]0;owned\x07"}, 1, "pagedata: Bad file name: \\x1B]0;owned\\x07.BLD\n"},
+      {{"-o", "X\nY.BAS", "BOX"}, 1, "pagedata: Bad file name: X\\x0AY.BAS (a control character in it)\n"},
+      {{"\x1b]0;owned\x07"}, 1, "pagedata: Bad file name: \\x1B]0;owned\\x07.BLD (a control character in it)\n"},
       {{"no\x1b[2J/BOX"}, 1, "pagedata: File not found: no\\x1B[2J/BOX.BLD\n"},
       {{"a\\b/BOX"}, 1, "pagedata: File not found: a\\\\b/BOX.BLD\n"},
       {{"--form", "\r\x9b"}, 2,

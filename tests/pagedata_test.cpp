@@ -210,13 +210,13 @@ TEST(PagedataRun, BadNamesEndWithTheMessageAndWriteNothing) {
   };
   const std::vector<Case> cases{
       {"NOPE", "File not found: NOPE.BLD"},
-      {"TOOLONGNAME", "Bad file name: TOOLONGNAME.BLD"},
-      {"", "Bad file name: .BLD"},
-      {"    ", "Bad file name: .BLD"},
-      {"A\"B", "Bad file name: A\"B.BLD"},
-      {"\"A,B\"", "Bad file name: A,B.BLD"},
+      {"TOOLONGNAME", "Bad file name: TOOLONGNAME.BLD", "more than 8 characters before the dot"},
+      {"", "Bad file name: .BLD", "nothing before the dot"},
+      {"    ", "Bad file name: .BLD", "nothing before the dot"},
+      {"A\"B", "Bad file name: A\"B.BLD", "'\"' in it"},
+      {"\"A,B\"", "Bad file name: A,B.BLD", "',' in it"},
       {"FOLDER", "Bad file name: FOLDER.BLD", "Is a directory"},  // where the file should be
-      {"SUB/", "Bad file name: SUB/.BLD"},
+      {"SUB/", "Bad file name: SUB/.BLD", "nothing before the dot"},
   };
   for (const auto& c : cases) {
     PagedataRig rig;

@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "console/basic_error.h"
+#include "platform/files/short_name.h"
 #include "platform/files/temp_files.h"
 #include "tests/support/temp_dir.h"
 
@@ -79,6 +80,27 @@ TEST(PosixFileStore, NamesThePcTakesOrAny) {
         EXPECT_EQ(rig.dir.read(c.name), kNew) << c.name;
       }
     }
+  }
+}
+
+// A name the PC refuses says what is wrong with it.
+TEST(ShortNames, EachFaultSaid) {
+  struct Case {
+    const char* name;
+    const char* fault;  // "" for a valid name
+  };
+  for (const Case c : {Case{"SCRNA.BLD", ""}, Case{"A", ""}, Case{"12345678.123", ""},
+                       Case{"\xe9T\xe9.BAS", ""}, Case{"CON.BLD", "the name of a PC device"},
+                       Case{"lpt1", "the name of a PC device"}, Case{"", "no name"},
+                       Case{".BLD", "nothing before the dot"}, Case{"BOX.", "nothing after the dot"},
+                       Case{"TOOLONGNAME.BLD", "more than 8 characters before the dot"},
+                       Case{"BOX.HTML", "more than 3 characters after the dot"},
+                       Case{"BOX.BLD.OLD", "more than one dot"},
+                       Case{"A.B.C", "more than one dot"}, Case{"A B.BLD", "a space in it"},
+                       Case{"A*.BLD", "'*' in it"}, Case{"A.B\x1b", "a control character in it"},
+                       Case{"A\x7f", "a control character in it"}}) {
+    EXPECT_EQ(platform::shortNameFault(c.name), c.fault) << c.name;
+    EXPECT_EQ(platform::isValidShortName(c.name), std::string(c.fault).empty()) << c.name;
   }
 }
 

@@ -59,8 +59,8 @@ TEST(ProgramMessages, OneLineEachWithControlBytesShownAndTheReason) {
     std::string firstLine;  // standard error's first line, without its line end
   };
   const std::vector<Case> cases{
-      {PAGEDATA_BINARY, {"\x1b]0;owned\a"}, 1, "pagedata: Bad file name: \\x1B]0;owned\\x07.BLD"},
-      {PAGEDATA_BINARY, {"-o", "A\nB.BAS", "BOX"}, 1, "pagedata: Bad file name: A\\x0AB.BAS"},
+      {PAGEDATA_BINARY, {"\x1b]0;owned\a"}, 1, "pagedata: Bad file name: \\x1B]0;owned\\x07.BLD (a control character in it)"},
+      {PAGEDATA_BINARY, {"-o", "A\nB.BAS", "BOX"}, 1, "pagedata: Bad file name: A\\x0AB.BAS (a control character in it)"},
       {PAGEDATA_BINARY, {"--form", "\x1b[2J", "BOX"}, 2,
        "pagedata: --form '\\x1B[2J': the forms are data, bload, compact, print"},
       {PAGEDATA_BINARY, {"dir"}, 1, "pagedata: Bad file name: dir.BLD (Is a directory)"},

@@ -271,6 +271,8 @@ void PosixFileStore::replaceFile(const std::string& name, std::span<const std::u
   if (exists && !mayWrite(target, st.st_mode)) fail(EACCES);
   // Where the folder takes no new file, a file that may be written is rewritten where it is.
   auto folderRefuses = [&](int err) {
+    if (err == ENOENT)
+      throw BasicError(ErrorCode::FileNotFound, "there is no folder " + dirOf(name));
     if (!(exists && (err == EACCES || err == EPERM))) fail(err);
     rewriteInPlace(name, target, bytes);
   };

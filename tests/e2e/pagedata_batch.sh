@@ -44,9 +44,10 @@ expect_failure() {  # INPUT MESSAGE [on-screen too: yes|no] [the system's reason
 }
 before=$(ls -A | sort)
 expect_failure $'NOPE\n' "File not found: NOPE.BLD"
-expect_failure $'TOOLONGNAME\n' "Bad file name: TOOLONGNAME.BLD"
-expect_failure $'   \n' "Bad file name: .BLD"
-expect_failure $'"A,B"\n' "Bad file name: A,B.BLD"
+expect_failure $'TOOLONGNAME\n' "Bad file name: TOOLONGNAME.BLD" yes \
+  "more than 8 characters before the dot"
+expect_failure $'   \n' "Bad file name: .BLD" yes "nothing before the dot"
+expect_failure $'"A,B"\n' "Bad file name: A,B.BLD" yes "',' in it"
 mkdir FOLDER.BLD
 expect_failure $'FOLDER\n' "Bad file name: FOLDER.BLD" yes "Is a directory"
 rmdir FOLDER.BLD

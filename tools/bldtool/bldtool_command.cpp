@@ -20,6 +20,7 @@
 #include "console/screen_image_file.h"
 #include "console/visible_text.h"
 #include "platform/files/posix_file_store.h"
+#include "platform/files/short_name.h"
 #include "platform/font/psf_font.h"
 #include "platform/terminal/terminal_caps.h"
 #include "platform/terminal/terminal_platform.h"
@@ -219,9 +220,10 @@ void writeOutput(const std::string& path, std::span<const std::uint8_t> bytes, N
   } catch (const console::BasicError& e) {
     std::string message =
         "cannot write " + path + ": " + std::string(console::errorMessage(e.code()));
-    if (!e.reason().empty()) message += " (" + e.reason() + ")";
-    if (e.code() == console::ErrorCode::BadFileName && names == Names::Pc && e.reason().empty())
-      message += " (a PC file name: up to 8 characters, then a dot and up to 3)";
+    std::string reason = e.reason();
+    if (names == Names::Pc && !platform::isValidShortName(baseName(path)))
+      reason += "; a PC file name: up to 8 characters, then a dot and up to 3";
+    if (!reason.empty()) message += " (" + reason + ")";
     throw Failure(message);
   }
 }
