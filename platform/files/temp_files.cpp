@@ -70,7 +70,11 @@ void removeAbandonedTempFiles(const std::string& folder) {
   if (!d) return;
   const int dirFd = ::dirfd(d);
   while (const dirent* e = ::readdir(d)) {
-    if (!isTempFileName(e->d_name)) continue;
+    struct stat seen {};
+    // Only plain files are opened: opening a device may do something of its own.
+    if (!isTempFileName(e->d_name) ||
+        ::fstatat(dirFd, e->d_name, &seen, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(seen.st_mode))
+      continue;
     const int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     int fd = ::openat(dirFd, e->d_name, O_RDONLY | flags);
     if (fd < 0) fd = ::openat(dirFd, e->d_name, O_WRONLY | flags);
