@@ -19,6 +19,7 @@
 #include "console/key_source.h"
 #include "console/program_end.h"
 #include "console/text_console.h"
+#include "console/visible_text.h"
 #include "designer/designer.h"
 #include "designer/recovery.h"
 #include "platform/files/posix_file_store.h"
@@ -59,7 +60,7 @@ std::optional<Options> parseOptions(int argc, char** argv) {
     } else if (arg == "--version") {
       options.version = true;
     } else {
-      std::fprintf(stderr, "vidpad: unknown argument %s\n", argv[i]);
+      std::fprintf(stderr, "vidpad: unknown argument %s\n", console::visibleText(arg).c_str());
       return std::nullopt;
     }
   }
@@ -85,12 +86,13 @@ void supplyHelpPages(console::Platform& platform) {
 void reportRecovery(const designer::RecoveryOutcome& recovery) {
   if (!recovery.kept.empty()) {
     std::string names;
-    for (const std::string& name : recovery.kept) names += " " + name;
+    for (const std::string& name : recovery.kept) names += " " + console::visibleText(name);
     std::fprintf(stderr, "vidpad: unsaved work kept in%s\n", names.c_str());
   }
   if (!recovery.lost.empty()) {
     std::string names;
-    for (const std::string& name : recovery.lost) names += (names.empty() ? "" : ", ") + name;
+    for (const std::string& name : recovery.lost)
+      names += (names.empty() ? "" : ", ") + console::visibleText(name);
     std::fprintf(stderr, "vidpad: unsaved work could NOT be kept: %s\n", names.c_str());
   }
 }
@@ -160,7 +162,7 @@ int main(int argc, char** argv) {
   } catch (const platform::TerminalClosed&) {
     outcome = {1, 0, {}};
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "vidpad: %s\n", e.what());
+    std::fprintf(stderr, "vidpad: %s\n", console::visibleText(e.what()).c_str());
     outcome = {1, 0, {}};
   }
   vidpad::endSdl();
