@@ -2,8 +2,9 @@
 # VIDPAD and the mouse through the real terminal front end in tmux, sent as the terminal's SGR
 # mouse reports: a click puts the cursor on the cell (also in a larger terminal, whose margin is
 # no cell), a drag marks a block that shows highlighted and copies and pastes, a right click
-# takes up a cell's colours, a click on a menu bar's item answers it. The terminal reports the
-# mouse only while VIDPAD runs: not after F10, SIGTERM or a suspend, and not with --no-mouse.
+# takes up a cell's colours, a click on a menu bar's item answers it; a copy's text reaches the
+# terminal's clipboard. The terminal reports the mouse only while VIDPAD runs: not after F10,
+# SIGTERM or a suspend, and not with --no-mouse.
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
 build=$(cd "${1:?build folder}" && pwd)
@@ -45,8 +46,12 @@ highlighted() { [[ "$(colours 2 2)" == "fg=34 bg=47" ]]; }
 eventually 30 highlighted || fail "marked cell (2,2): $(colours 2 2)"
 expect_colours 1 1 "fg=34 bg=47"
 expect_colours 1 3 "fg=97 bg=44"
-# Copied, then pasted with its top-left at a click on (5,1).
+# Copied, then pasted with its top-left at a click on (5,1). The copy's text reaches tmux as
+# OSC 52, which it keeps as a paste buffer.
+t set -s set-clipboard on
 t send-keys M-k
+buffer_is() { [[ "$(t show-buffer 2>/dev/null)" == $'he\nwo' ]]; }
+eventually 30 buffer_is || fail "the copy's text in tmux's buffer: '$(t show-buffer 2>&1)'"
 click 5 1
 t send-keys M-p
 expect_row 5 "he"
