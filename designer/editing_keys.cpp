@@ -11,23 +11,12 @@
 #include "designer/layout.h"
 #include "designer/menus/menu_frame.h"
 #include "designer/page_edits.h"
+#include "designer/slot_page.h"
 
 namespace designer {
 namespace {
 
 namespace scan = console::scan;
-
-// The current slot's page, by direct cell access.
-class SlotPage final : public PageCells {
- public:
-  explicit SlotPage(Designer& d) : con_(d.con), base_(d.s.page()) {}
-  int peek(int offset) override { return con_.peekText(base_ + offset); }
-  void poke(int offset, int value) override { con_.pokeText(base_ + offset, value); }
-
- private:
-  console::TextConsole& con_;
-  int base_;
-};
 
 constexpr Cursor kCentre{12, 40};
 

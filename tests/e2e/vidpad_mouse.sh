@@ -20,7 +20,15 @@ sgr() { t send-keys -H $(printf '\e[<%d;%d;%d%s' "$1" "$2" "$3" "$4" | od -An -t
 click() { sgr 0 "$2" "$1" M; sgr 0 "$2" "$1" m; }       # click ROW COL
 row_is() { [[ "$(row "$1")" == "$2"* ]]; }
 expect_row() { eventually 30 row_is "$1" "$2" || fail "row $1: '$(row "$1")', expected '$2'"; }
-off_sequences() { grep -qF $'\e[?1006l\e[?1002l' "$E2E_WORK/output"; }
+# given_back WHEN: the program has ended, the terminal is restored and reports no mouse, and
+# the output switched the mouse modes off.
+given_back() {
+  wait_for "EXIT="
+  restored
+  expect_mouse "0 0" "$1"
+  grep -qF $'\e[?1006l\e[?1002l' "$E2E_WORK/output" ||
+    fail "no mouse mode-off sequence in the output $1"
+}
 editing() {  # start WIDTH HEIGHT [OPTIONS]: VIDPAD over blank slot files, editing slot A
   blank_slot_files
   start "$1" "$2" "COLORTERM= $vidpad ${3:-}"
@@ -80,10 +88,7 @@ screen | grep -qF "Page 1 of 3" || fail "a click left the help pages"
 t send-keys F10
 wait_for "$(status_line B)"
 t send-keys F10
-wait_for "EXIT="
-restored
-expect_mouse "0 0" "after F10"
-off_sequences || fail "no mouse mode-off sequence in the output after F10"
+given_back "after F10"
 t kill-server 2>/dev/null || true
 
 # --- a larger terminal: the page is centred, 10 columns and 3 rows in; a click on the margin
@@ -103,10 +108,7 @@ t kill-server 2>/dev/null || true
 E2E_SOCKET="e2e-$$-$RANDOM-term"
 editing 80 25
 kill -TERM "$(pane_pid vidpad)"
-wait_for "EXIT="
-restored
-expect_mouse "0 0" "after SIGTERM"
-off_sequences || fail "no mouse mode-off sequence in the output after SIGTERM"
+given_back "after SIGTERM"
 t kill-server 2>/dev/null || true
 
 # --- --no-mouse: the terminal's mouse is left alone.

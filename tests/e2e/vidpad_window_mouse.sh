@@ -19,11 +19,7 @@ stop_x() {
 }
 trap stop_x EXIT
 
-exec {display_fd}<> <(:)
-Xvfb -displayfd "$display_fd" -screen 0 1024x768x24 -nolisten tcp >"$E2E_WORK/xvfb.log" 2>&1 &
-xvfb_pid=$!
-read -r -t 30 -u "$display_fd" number || fail "Xvfb did not start: $(cat "$E2E_WORK/xvfb.log")"
-export DISPLAY=":$number"
+start_xvfb
 
 blank_slot_files
 (cd "$E2E_WORK" && SDL_AUDIODRIVER=dummy exec "$build/vidpad" --window) >"$E2E_WORK/vidpad.log" 2>&1 &
