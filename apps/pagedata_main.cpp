@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/program_guard.h"
 #include "console/basic_error.h"
 #include "console/key_source.h"
 #include "console/program_end.h"
@@ -112,6 +113,8 @@ int runCommand(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc <= 1) return runInteractive();
-  return runCommand(std::vector<std::string>(argv + 1, argv + argc));
+  return apps::guardedMain("pagedata", [&] {
+    if (argc <= 1) return runInteractive();
+    return runCommand(std::vector<std::string>(argv + 1, argv + argc));
+  });
 }
