@@ -7,6 +7,8 @@
 #include <charconv>
 #include <cstring>
 #include <ctime>
+#include <functional>
+#include <limits>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -20,6 +22,7 @@
 #include "platform/terminal/terminal_caps.h"
 #include "platform/terminal/terminal_platform.h"
 #include "tools/bldtool/ans_format.h"
+#include "tools/bldtool/ansi_reader.h"
 #include "tools/bldtool/bin_format.h"
 #include "tools/bldtool/html_format.h"
 #include "tools/bldtool/png_format.h"
@@ -157,19 +160,30 @@ CommandLine parse(const std::vector<std::string>& args) {
 }
 
 // As on the PC, a name in another case is the same file: the folder's entry is read, the name as
-// given stays in the messages.
-std::vector<std::uint8_t> readInput(const std::string& path) {
+// given stays in the messages. The file comes a piece at a time, for readers that keep no more
+// of it than they need.
+void readInputPieces(const std::string& path,
+                     const std::function<void(std::span<const std::uint8_t>)>& take) {
   const std::string resolved = platform::PosixFileStore(".").resolveForRead(path);
   std::ifstream in(resolved.empty() ? path : resolved, std::ios::binary);
   if (!in) throw Failure("cannot read " + path + ": " + std::strerror(errno));
-  std::vector<std::uint8_t> bytes;
   std::array<char, 65536> chunk{};
-  while (in && bytes.size() <= kMaxInputBytes) {
+  std::size_t total = 0;
+  while (in) {
     in.read(chunk.data(), chunk.size());
-    bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + in.gcount());
+    const auto got = static_cast<std::size_t>(in.gcount());
+    total += got;
+    if (total > kMaxInputBytes) throw Failure(path + " is too large");
+    take(std::span(reinterpret_cast<const std::uint8_t*>(chunk.data()), got));
   }
   if (in.bad()) throw Failure("cannot read " + path);
-  if (bytes.size() > kMaxInputBytes) throw Failure(path + " is too large");
+}
+
+std::vector<std::uint8_t> readInput(const std::string& path) {
+  std::vector<std::uint8_t> bytes;
+  readInputPieces(path, [&](std::span<const std::uint8_t> piece) {
+    bytes.insert(bytes.end(), piece.begin(), piece.end());
+  });
   return bytes;
 }
 
@@ -302,12 +316,27 @@ int importScreen(const CommandLine& cl) {
     throw Usage("cannot tell the format of " + in + ": name it .ans, .bin or .txt");
   if (formatOf(outPath) != Format::Bld) throw Usage("the screen image is written as a .BLD file");
   cl.requireFor(Format::Bld, "import");
-  const int screen = cl.number("--page", 1, 1, 100000);
-  const auto bytes = readInput(in);
+  const int screen = cl.number("--page", 1, 1, std::numeric_limits<int>::max());
   ScreenPage page{};
-  if (*format == Format::Ans) page = readAns(bytes, screen);
-  if (*format == Format::Bin) page = readBin(bytes, screen);
-  if (*format == Format::Txt) page = readText(bytes, screen);
+  long long screens = 1;
+  if (*format == Format::Bin) {
+    BinReader reader(screen);
+    readInputPieces(in, [&](std::span<const std::uint8_t> piece) { reader.feed(piece); });
+    page = reader.finish();
+    screens = reader.screens();
+  } else {
+    AnsiReader reader(*format == Format::Ans ? ansReadOptions(screen) : textReadOptions(screen));
+    try {
+      readInputPieces(in, [&](std::span<const std::uint8_t> piece) { reader.feed(piece); });
+    } catch (const AnsiInputError& e) {
+      throw Failure(in + ": " + e.what());
+    }
+    page = reader.finish();
+    screens = screensOf(reader.rows());
+  }
+  if (screen > screens)
+    throw Failure(in + " has " + std::to_string(screens) + (screens == 1 ? " page" : " pages") +
+                  " of 24 rows: there is no page " + std::to_string(screen));
   writeOutput(outPath, imageFileFromPage(page), Names::Pc);
   return kExitOk;
 }
