@@ -1,11 +1,12 @@
 #include "tests/support/peak_memory.h"
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <csignal>
 #include <fstream>
 #include <thread>
@@ -36,14 +37,26 @@ long vmHwmKb(pid_t pid) {
 
 }  // namespace
 
+// A child forked from the test counts the test's own pages in its peak, exec or not, so the
+// program is started by time(1), a small process, which reports its child's getrusage.
 MeasuredRun runMeasured(const std::vector<std::string>& argv, const std::string& dir,
                         const std::string& inputPath) {
+  char report[] = "/tmp/peak-XXXXXX";
+  const int reportFd = ::mkstemp(report);
+  if (reportFd < 0) return {};
+  ::close(reportFd);
+  std::vector<std::string> timed{"/usr/bin/time", "-f", "%M", "-o", report};
+  timed.insert(timed.end(), argv.begin(), argv.end());
   const pid_t pid = ::fork();
-  if (pid == 0) execIn(argv, dir, ::open(inputPath.c_str(), O_RDONLY));
+  if (pid == 0) execIn(timed, dir, ::open(inputPath.c_str(), O_RDONLY));
   int raw = 0;
-  rusage usage{};
-  ::wait4(pid, &raw, 0, &usage);
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, usage.ru_maxrss};
+  ::waitpid(pid, &raw, 0);
+  MeasuredRun run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, -1};
+  std::ifstream in(report);
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0]))) run.peakKb = std::stol(line);
+  ::unlink(report);
+  return run;
 }
 
 long peakWhileFedEndlessly(const std::vector<std::string>& argv, const std::string& dir,

@@ -1,5 +1,6 @@
 // Whole programs run as children whose peak memory is read back: the high-water mark of their
-// resident memory, from the kernel's own count (getrusage of the child, or VmHWM while it runs).
+// resident memory, from the kernel's own count (getrusage of the child through time(1), or
+// VmHWM while it runs).
 #pragma once
 
 #include <string>

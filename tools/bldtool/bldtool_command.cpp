@@ -258,7 +258,11 @@ int show(const CommandLine& cl, std::ostream& out) {
   const platform::TerminalCaps caps = platform::terminalCapsFromEnvironment();
   out << writeColourText(page,
                          {caps.trueColour && !cl.has("--16"), cl.number("--border", -1, 0, 31)});
+  errno = 0;
   out.flush();
+  if (!out)
+    throw Failure("cannot write to standard output" +
+                  (errno ? ": " + std::string(std::strerror(errno)) : std::string()));
   return kExitOk;
 }
 
