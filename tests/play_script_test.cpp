@@ -171,6 +171,9 @@ TEST(KeyScript, MistakesNameTheirLine) {
       {"\"\t\"", "line 1: a character in the text cannot be typed"},
   };
   for (const auto& [text, message] : cases) EXPECT_EQ(scriptError(text), message) << text;
+  std::string years;  // each wait 1,000 hours: the 877th passes 100 years
+  for (int i = 0; i < 900; ++i) years += "wait 3600000s F6\n";
+  EXPECT_EQ(scriptError(years), "line 877: the script's waits add up to more than 100 years");
 }
 
 TEST(PlayScript, TypesIntoTheDesignerAndStopsWhenTheKeysRunOut) {

@@ -105,6 +105,8 @@ std::pair<std::string, std::string_view> splitModifiers(std::string_view name) {
 constexpr std::size_t kLongestWord = 64;
 constexpr std::size_t kChunkBytes = 4096;
 constexpr long long kLongestWait = 3'600'000;  // of either unit
+// The waits of a script add up to no more than this, so that the virtual clock counts exactly.
+constexpr console::Micros kLongestScriptWait = 100LL * 365 * 24 * 3600 * 1'000'000;
 
 bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
@@ -248,6 +250,9 @@ std::optional<ScriptStep> KeyScriptReader::duration(std::string_view w) {
     throw ScriptError(line_, "wait takes ms or s, not " + quotedWord(w));
   }
   const ScriptStep step{ScriptStep::Kind::Wait, {}, *number_ * unit};
+  waited_ += step.wait;
+  if (waited_ > kLongestScriptWait)
+    throw ScriptError(line_, "the script's waits add up to more than 100 years");
   number_.reset();
   waitPending_ = false;
   return step;

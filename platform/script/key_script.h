@@ -77,6 +77,7 @@ class KeyScriptReader {
   int waitLine_ = 0;
   std::optional<long long> number_;  // the time's number, its unit not yet
   int numberLine_ = 0;
+  console::Micros waited_ = 0;  // the waits so far
 };
 
 // The whole script at once.
