@@ -22,12 +22,17 @@ int runIn(const TempDir& dir, const std::string& arguments) {
   return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
 
+// The four slot files, blank, so that start-up asks nothing.
+void writeBlankSlots(const TempDir& dir) {
+  for (const char* slot : {"SCRNA.BLD", "SCRNB.BLD", "SCRNC.BLD", "SCRND.BLD"})
+    dir.write(slot, bldtool::imageFileFromPage(bldtool::blankPage()));
+}
+
 }  // namespace
 
 TEST(PlayCommand, RunsInTheCurrentFolderFromStandardInputOrAFile) {
   TempDir dir;
-  for (const char* slot : {"SCRNA.BLD", "SCRNB.BLD", "SCRNC.BLD", "SCRND.BLD"})
-    dir.write(slot, bldtool::imageFileFromPage(bldtool::blankPage()));
+  writeBlankSlots(dir);
   const std::string script = "\" Hi\" F6\n";
   dir.write("hi.key", {script.begin(), script.end()});
 
@@ -47,8 +52,7 @@ TEST(PlayCommand, RunsInTheCurrentFolderFromStandardInputOrAFile) {
 // there, with what the lines before it did (the save) kept.
 TEST(PlayCommand, AMistakeOnALaterLineEndsTheRunAfterTheLinesBeforeIt) {
   TempDir dir;
-  for (const char* slot : {"SCRNA.BLD", "SCRNB.BLD", "SCRNC.BLD", "SCRND.BLD"})
-    dir.write(slot, bldtool::imageFileFromPage(bldtool::blankPage()));
+  writeBlankSlots(dir);
   const std::string script = "\" Kept\" F3 F1\n# saved\n\"more\" Nope F10\n";
   dir.write("late.key", {script.begin(), script.end()});
   EXPECT_EQ(runIn(dir, "--play late.key"), 2);
@@ -91,8 +95,7 @@ TEST(PlayCommand, ScriptsThatAreNoTextAreRefused) {
 TEST(PlayCommand, AnEndlessScriptRunsInBoundedMemory) {
   if (!testing_support::kPeaksMeaningful) GTEST_SKIP() << "peaks mean nothing under ASan";
   TempDir dir;
-  for (const char* slot : {"SCRNA.BLD", "SCRNB.BLD", "SCRNC.BLD", "SCRND.BLD"})
-    dir.write(slot, bldtool::imageFileFromPage(bldtool::blankPage()));
+  writeBlankSlots(dir);
   const long peakKb = testing_support::peakWhileFedEndlessly({VIDPAD_BINARY, "--play", "-"},
                                                              dir.path(), "Right\n", 1500);
   EXPECT_GT(peakKb, 0) << "the program ended by itself";
