@@ -111,6 +111,7 @@ command_line() {  # PROGRAM: sets args
   if ((RANDOM % 5 == 0)); then
     args[RANDOM % (${#args[@]} + 1)]=$(pick all_words)
   fi
+  if ((RANDOM % 12 == 0)); then args=(); fi  # no words: each program's own way without them
 }
 
 runs=0 failures=0
