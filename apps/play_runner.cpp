@@ -44,7 +44,7 @@ class Feeder {
       std::optional<ScriptStep> step = read();
       if (!step) return;
       if (step->kind == ScriptStep::Kind::Key) {
-        platform_.key(step->key);
+        keyAfter(step->key, std::nullopt);
         continue;
       }
       Micros wait = step->wait;
@@ -56,16 +56,15 @@ class Feeder {
       if (!step) return;
       if (step->kind == ScriptStep::Kind::Wait) {
         // A long run of waits: their sum is carried to the next call, which runs at once.
-        platform_.call([this, wait, more = step->wait] {
-          carried_ += wait + more;
+        platform_.call([this, wait] {
+          carried_ = carried_.value_or(0) + wait;
           feed();
         });
         return;
       }
       const KeyEvent key = step->key;
       platform_.call([this, wait, key] {
-        platform_.key(key, HeadlessPlatform::When::AtTime, platform_.now() + carried_ + wait);
-        carried_ = 0;
+        keyAfter(key, wait);
         feed();
       });
       return;
@@ -75,6 +74,16 @@ class Feeder {
 
  private:
   static constexpr int kBatchSteps = 256;
+
+  // The key once the designer waits, or, after waits (this one and any carried), that long after.
+  void keyAfter(const KeyEvent& key, std::optional<Micros> wait) {
+    if (carried_) wait = wait.value_or(0) + *carried_;
+    carried_.reset();
+    if (wait)
+      platform_.key(key, HeadlessPlatform::When::AtTime, platform_.now() + *wait);
+    else
+      platform_.key(key);
+  }
 
   // The next step. A mistake the script holds is handed on as a call, so that it ends the run
   // once the designer has taken the keys before it.
@@ -89,7 +98,7 @@ class Feeder {
 
   HeadlessPlatform& platform_;
   const StepSource& steps_;
-  Micros carried_ = 0;  // waits read by an earlier call, for the next key
+  std::optional<Micros> carried_;  // waits read by an earlier call, for the next key
 };
 
 void dumpPages(std::span<const std::uint8_t> memory, const std::string& dir) {

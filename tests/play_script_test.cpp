@@ -219,6 +219,14 @@ TEST(PlayScript, WaitsRunTheVirtualClockFromTheDesignersNextWait) {
   EXPECT_GE(o.tones[2].start - o.tones[0].start, 2'000'000);
   EXPECT_LT(o.tones[2].start - o.tones[0].start, 3'000'000);
   EXPECT_EQ(toneLine(o.tones[0].frequencyHz, 55'000), "tone 800 Hz 55 ms");
+  // A long run of waits adds up, however the reading of the script splits it.
+  for (int waits : {255, 256, 257, 600}) {
+    std::string script = "\" \"";
+    for (int i = 0; i < waits; ++i) script += " wait 1ms";
+    const PlayOutcome run = play(parseKeyScript(script + " F6"), dir.path());
+    ASSERT_FALSE(run.tones.empty()) << waits;
+    EXPECT_EQ(run.tones[0].start, waits * 1000) << waits;
+  }
   EXPECT_EQ(toneLine(37.5, 1'500), "tone 37.5 Hz 1.5 ms");
 }
 
