@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/program_guard.h"
 #include "console/basic_error.h"
 #include "console/key_source.h"
 #include "console/program_end.h"
@@ -57,7 +58,16 @@ int runInteractive() {
     failure = error.what();
     exitCode = kCannotRun;
   }
+  int lostOutput = 0;
+  if (auto* plain = dynamic_cast<platform::PlainPlatform*>(platform.get())) {
+    plain->finish();
+    lostOutput = plain->outputError();
+  }
   platform.reset();  // gives the terminal back before anything is written beside it
+  if (lostOutput != 0 && exitCode == 0) {
+    failure = "standard output: " + std::string(std::strerror(lostOutput));
+    exitCode = kFailed;
+  }
   // After the terminal is given back, so that on a terminal these show below the last screen.
   // Names in them are as typed: shown with control bytes made visible.
   if (exitCode == 0 && !warning.empty())
@@ -92,13 +102,15 @@ int runCommand(const std::vector<std::string>& args) {
     return outcome.exitCode;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "pagedata: %s\n", console::visibleText(error.what()).c_str());
-    return kCannotRun;
+    return kFailed;  // nothing the command line could have said otherwise
   }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc <= 1) return runInteractive();
-  return runCommand(std::vector<std::string>(argv + 1, argv + argc));
+  return apps::guardedMain("pagedata", [&] {
+    if (argc <= 1) return runInteractive();
+    return runCommand(std::vector<std::string>(argv + 1, argv + argc));
+  });
 }

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "apps/desktop_folder.h"
+#include "apps/play_runner.h"
+#include "apps/program_guard.h"
 #include "apps/program_version.h"
 #include "apps/vidpad_run.h"
 #include "console/key_source.h"
@@ -23,7 +25,6 @@
 #include "designer/designer.h"
 #include "designer/recovery.h"
 #include "platform/files/posix_file_store.h"
-#include "platform/script/play_runner.h"
 #include "platform/terminal/terminal_platform.h"
 
 namespace {
@@ -131,14 +132,12 @@ vidpad::Outcome runOnTerminal(bool sound, char** argv) {
   return vidpad::runDesigner(terminal);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   // vidpad --play SCRIPT [--dump DIR] [--tones]: the designer from a key script, headless.
   const std::vector<std::string> args(argv + 1, argv + argc);
   for (const std::string& arg : args)
     if (arg == "--play")
-      return platform::script::runPlayCommand(args, std::cin, std::cout, std::cerr,
+      return vidpad::runPlayCommand(args, std::cin, std::cout, std::cerr,
                                               supplyHelpPages);
   const std::optional<Options> options = parseOptions(argc, argv);
   if (!options) {
@@ -173,4 +172,10 @@ int main(int argc, char** argv) {
     std::raise(outcome.endSignal);
   }
   return outcome.exitCode;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return apps::guardedMain("vidpad", [&] { return run(argc, argv); });
 }

@@ -9,7 +9,7 @@
 #include <iterator>
 #include <string>
 
-#include "platform/script/play_runner.h"
+#include "apps/play_runner.h"
 #include "tests/support/designer_fixture.h"
 
 using testing_support::DesignerRig;
