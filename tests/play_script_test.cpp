@@ -145,6 +145,26 @@ TEST(PlayScript, QuittingEndsTheRunWithTheDesignersStatus) {
   EXPECT_EQ(lines(frameText(o.frame))[26], "31x80") << "the page cleared in white on blue";
 }
 
+// Pasted look-alikes of control codes stay glyphs in the drawing colours (the cursor moves on),
+// while the keys of those codes keep their meaning.
+TEST(PlayScript, ControlCodeLookAlikesAreStoredAsGlyphs) {
+  TempDir dir;
+  writeSlots(dir);
+  const PlayOutcome o = play(
+      parseKeyScript("\" K:\u2190\u2191\u2192\u2193\u263A\u25CB\u25D9\u266A\u2302\" Enter \"x\" Tab "
+                     "\"\u25D8\" Enter \"gone\" Esc \"y\""),
+      dir.path());
+  const std::vector<std::string> text = lines(frameText(o.frame));
+  EXPECT_EQ(text[0], "K:\u2190\u2191\u2192\u2193\u263A\u25CB\u25D9\u266A\u2302");
+  const std::vector<int> codes{27, 24, 26, 25, 1, 9, 10, 13, 127};
+  for (std::size_t i = 0; i < codes.size(); ++i)
+    EXPECT_EQ(o.memory[4 + 2 * i], codes[i]) << i;
+  EXPECT_EQ(text[26], "31x11 7x69") << "in the drawing colours";
+  EXPECT_EQ(text[1], "x        \u25D8") << "Enter and Tab still move";
+  EXPECT_EQ(text[2], "y") << "Esc still blanks the row";
+  EXPECT_EQ(text[51], "cursor 3,2");
+}
+
 TEST(PlayScript, WaitsRunTheVirtualClockFromTheDesignersNextWait) {
   TempDir dir;
   writeSlots(dir);
