@@ -222,3 +222,32 @@ TEST(PlayCommand, ArgumentsAndScriptMistakes) {
     EXPECT_EQ(out.str(), "");
   }
 }
+
+// Options in any order, and a folder to work in, made when missing; the script and the dump
+// folder are named from where the command runs.
+TEST(PlayCommand, OptionsInAnyOrderAndAFolderToWorkIn) {
+  TempDir dir;
+  // Past the title and the four prompts for the missing slot files, then a save of slot A.
+  const std::string keys = "\" \" F1 F1 F1 F1 F3 F1";
+  dir.write("save.key", std::vector<std::uint8_t>(keys.begin(), keys.end()));
+  const std::string script = dir.file("save.key");
+  const std::vector<std::vector<std::string>> orders{
+      {"--play", "--tones", "-", dir.file("one")},
+      {"--tones", "--play", "-", dir.file("one")},
+      {dir.file("two"), "--play", script, "--dump", dir.file("out")},
+      {"--play", "--dump", dir.file("out"), script, dir.file("two")},
+  };
+  for (const auto& args : orders) {
+    std::istringstream in(keys);
+    std::ostringstream out, err;
+    EXPECT_EQ(runPlayCommand(args, in, out, err), kPlayScriptEnded) << args[0] << err.str();
+  }
+  EXPECT_TRUE(dir.exists("one/SCRNA.BLD"));
+  EXPECT_TRUE(dir.exists("two/SCRNA.BLD"));
+  EXPECT_TRUE(dir.exists("out/PAGE0.BLD"));
+  std::istringstream in;
+  std::ostringstream out, err;
+  dir.write("plain", {'x'});
+  EXPECT_EQ(runPlayCommand({"--play", "-", dir.file("plain")}, in, out, err), kPlayFailed);
+  EXPECT_NE(err.str().find("plain is not a folder"), std::string::npos) << err.str();
+}

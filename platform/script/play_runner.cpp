@@ -16,6 +16,7 @@
 #include "console/text_console.h"
 #include "designer/designer.h"
 #include "platform/charset/cp437.h"
+#include "platform/files/work_folder.h"
 #include "platform/files/posix_file_store.h"
 #include "platform/headless/headless_platform.h"
 
@@ -146,21 +147,45 @@ int runPlayCommand(const std::vector<std::string>& args, std::istream& in, std::
   PlayOptions options;
   options.prepare = prepare;
   auto usage = [&](const std::string& why) {
-    err << "vidpad: " << why << "\nusage: vidpad --play SCRIPT|- [--dump DIR] [--tones]\n";
+    err << "vidpad: " << why
+        << "\nusage: vidpad --play SCRIPT|- [--dump DIR] [--tones] [FOLDER]\n";
     return kPlayUsage;
   };
+  // Options in any order: --play takes the next word as its script unless that is an option,
+  // and then the first word that is none; a word after the script is the folder.
+  auto isOption = [](const std::string& a) { return a.size() > 1 && a.starts_with("--"); };
+  bool play = false;
+  std::optional<std::string> folder;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--tones") {
       options.tones = true;
     } else if (a == "--play" || a == "--dump") {
       if (i + 1 >= args.size()) return usage(a + " needs a value");
-      (a == "--play" ? script : options.dumpDir) = args[++i];
+      if (a == "--dump") {
+        options.dumpDir = args[++i];
+      } else {
+        play = true;
+        if (!isOption(args[i + 1])) script = args[++i];
+      }
+    } else if (isOption(a)) {
+      return usage("unknown argument " + a);
+    } else if (play && !script) {
+      script = a;
+    } else if (!folder) {
+      folder = a;
     } else {
       return usage("unknown argument " + a);
     }
   }
   if (!script) return usage("--play needs a script");
+  if (folder) {
+    if (auto why = makeWorkFolder(*folder)) {
+      err << "vidpad: " << *why << "\n";
+      return kPlayFailed;
+    }
+    options.directory = *folder;
+  }
   std::string text;
   if (*script == "-") {
     text = readAll(in);

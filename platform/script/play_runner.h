@@ -60,8 +60,9 @@ std::string frameText(const console::StoredFrame& frame);
 // One tone as the --tones lines show it: "tone 800 Hz 55 ms".
 std::string toneLine(double frequencyHz, console::Micros duration);
 
-// `vidpad --play SCRIPT|- [--dump DIR] [--tones]`: args are the words after the program's name;
-// "-" reads the script from in.
+// `vidpad --play SCRIPT|- [--dump DIR] [--tones] [FOLDER]`, options in any order: args are the
+// words after the program's name; "-" reads the script from in. The designer works in FOLDER
+// (made when missing); the script and DIR are named from the current folder.
 int runPlayCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
                    std::ostream& err, const PreparePlatform& prepare = {});
 
