@@ -24,6 +24,7 @@ class PosixFileStore : public console::FileStore {
 
   std::vector<std::uint8_t> readFile(const std::string& name, std::size_t maxBytes) override;
   void replaceFile(const std::string& name, std::span<const std::uint8_t> bytes) override;
+  std::optional<std::int64_t> modifiedAt(const std::string& name) override;
 
   // The path a name resolves to for reading: the exact name, else an entry of the directory that
   // matches it ignoring case (the first in byte order). Empty when neither exists.
