@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "apps/desktop_folder.h"
+#include "apps/program_version.h"
 #include "apps/vidpad_run.h"
 #include "console/key_source.h"
 #include "console/program_end.h"
@@ -33,6 +35,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: vidpad [--window] [--sound] [FOLDER]\n"
     "       vidpad --play SCRIPT|- [--dump DIR] [--tones] [FOLDER]\n"
+    "       vidpad --help | --version\n"
     "  FOLDER    work there, as if started there (made when missing)\n"
     "  --window  show the PC display in a window of its own (needs a desktop)\n"
     "  --sound   on a terminal, sound tones on the sound device instead of the bell\n"
@@ -46,6 +49,7 @@ struct Options {
   bool sound = false;
   bool help = false;
   int folderArg = 0;  // the index in argv of the folder to work in, if one is given
+  bool version = false;
 };
 
 // Nothing for an argument that is not an option of ours, after saying which it is.
@@ -61,6 +65,8 @@ std::optional<Options> parseOptions(int argc, char** argv) {
       options.help = true;
     } else if (!arg.starts_with("-") && options.folderArg == 0) {
       options.folderArg = i;
+    } else if (arg == "--version") {
+      options.version = true;
     } else {
       std::fprintf(stderr, "vidpad: unknown argument %s\n", argv[i]);
       return std::nullopt;
@@ -70,9 +76,8 @@ std::optional<Options> parseOptions(int argc, char** argv) {
 }
 
 // The help pages come with the program: where the folder VIDPAD works in has none, they are
-// read from beside the program (where the build leaves them), then from the share folder beside
-// the installed program's bin (wherever the install put them), then from the install folder
-// named when the build was configured.
+// read from beside the program (where the build leaves them), then from the install tree's
+// share/vidpad, found from the program's own place so that the tree may be moved.
 void supplyHelpPages(console::Platform& platform) {
   auto* store = dynamic_cast<platform::PosixFileStore*>(&platform.files());
   if (!store) return;
@@ -81,9 +86,8 @@ void supplyHelpPages(console::Platform& platform) {
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
   if (!error) {
     folders.push_back(self.parent_path().string());
-    folders.push_back((self.parent_path().parent_path() / "share" / "vidpad").string());
+    folders.push_back((self.parent_path() / VIDPAD_PAGES_FROM_PROGRAM).lexically_normal().string());
   }
-  folders.emplace_back(VIDPAD_DATA_DIR);
   store->setSuppliedFiles({"SCRNHLP1.BLD", "SCRNHLP2.BLD", "SCRNHLP3.BLD"}, std::move(folders));
 }
 
@@ -170,11 +174,16 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stdout);
     return 0;
   }
+  if (options->version) {
+    std::fputs(apps::versionText("vidpad").c_str(), stdout);
+    return 0;
+  }
   if (options->folderArg != 0 && !enterWorkFolder(argv, options->folderArg)) return 1;
   designer::KeepWorkAtExit::registerHook();
   // The terminal is restored when its platform goes out of scope, before any message.
   vidpad::Outcome outcome{1, 0, {}};
   try {
+    if (options->window) apps::enterDesktopFolder();  // started from a desktop's menu
     outcome = options->window ? vidpad::runInWindow(argv) : runOnTerminal(options->sound, argv);
   } catch (const platform::TerminalClosed&) {
     outcome = {1, 0, {}};

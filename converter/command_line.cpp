@@ -73,6 +73,9 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
     if (option == "--help" || option == "-h") {
       command.help = true;
       if (attached) fail(option + " takes no value");
+    } else if (option == "--version") {
+      command.version = true;
+      if (attached) fail(option + " takes no value");
     } else if (option == "--no-wait") {
       command.program.wait = false;
       if (attached) fail(option + " takes no value");
@@ -137,7 +140,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
   } else {
     command.name = names[0];
   }
-  if (command.help) parsed.error.clear();
+  if (command.help || command.version) parsed.error.clear();
   return parsed;
 }
 
@@ -187,6 +190,7 @@ OPTIONS
                 the program goes on to the lines after it.
     -o FILE     Write the program to FILE; - writes it to standard output.
     -h, --help  Show this text.
+    --version   Show the version.
     --          End of the options: the next argument is NAME even when it
                 starts with -.
 

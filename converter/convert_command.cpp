@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <span>
 
+#include "apps/program_version.h"
 #include "console/basic_error.h"
 #include "console/platform.h"
 #include "converter/basic_program.h"
@@ -57,6 +58,10 @@ CommandOutcome runCommandLine(const std::vector<std::string>& args, console::Fil
   }
   if (command.help) {
     outcome.standardOutput = kUsage;
+    return outcome;
+  }
+  if (command.version) {
+    outcome.standardOutput = apps::versionText("pagedata");
     return outcome;
   }
 

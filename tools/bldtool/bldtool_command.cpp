@@ -13,6 +13,7 @@
 #include <ostream>
 #include <stdexcept>
 
+#include "apps/program_version.h"
 #include "console/basic_error.h"
 #include "console/screen_image_file.h"
 #include "platform/files/posix_file_store.h"
@@ -325,6 +326,7 @@ std::string usageText() {
          "       bldtool export FILE.BLD OUT.bin\n"
          "       bldtool import IN.{ans,bin,txt} OUT.BLD [--page N]\n"
          "       bldtool new NAME.BLD... [--colours FG,BG] [--force]\n"
+         "       bldtool --help | --version\n"
          "N of --border is a border colour 0-31; N of --page the screenful of 24 rows to take.\n";
 }
 
@@ -334,6 +336,10 @@ int runBldtool(const std::vector<std::string>& args, std::ostream& out, std::ost
     return args.empty() ? kExitUsage : kExitOk;
   }
   if (args[0] == "new") return newScreens(args, err);
+  if (args[0] == "--version") {
+    out << apps::versionText("bldtool");
+    return kExitOk;
+  }
   try {
     const CommandLine cl = parse(args);
     if (args[0] == "show") return show(cl, out);
