@@ -92,16 +92,8 @@ void supplyHelpPages(console::Platform& platform) {
 }
 
 void reportRecovery(const designer::RecoveryOutcome& recovery) {
-  if (!recovery.kept.empty()) {
-    std::string names;
-    for (const std::string& name : recovery.kept) names += " " + name;
-    std::fprintf(stderr, "vidpad: unsaved work kept in%s\n", names.c_str());
-  }
-  if (!recovery.lost.empty()) {
-    std::string names;
-    for (const std::string& name : recovery.lost) names += (names.empty() ? "" : ", ") + name;
-    std::fprintf(stderr, "vidpad: unsaved work could NOT be kept: %s\n", names.c_str());
-  }
+  for (const std::string& line : designer::recoveryReport(recovery))
+    std::fprintf(stderr, "%s\n", line.c_str());
 }
 
 // Works in the folder argv[at] names, made when missing. The handover to vidpad-sdl gives it
@@ -137,7 +129,7 @@ Outcome runDesigner(console::Platform& platform) {
   try {
     designer::runDesigner(d);
   } catch (const console::ProgramEnd& end) {
-    return {end.exitCode, 0, {}};
+    return {end.exitCode, 0, d.keptAtQuit};
   } catch (const platform::TerminalClosed& closed) {
     return {1, closed.signal(), designer::writeRecoveryFiles(d)};
   }

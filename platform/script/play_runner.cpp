@@ -126,6 +126,7 @@ PlayOutcome play(const std::vector<ScriptStep>& steps, const std::string& direct
   outcome.memory = con.textMemory();
   outcome.tones = platform.tones();
   outcome.clock = platform.now();
+  outcome.keptAtQuit = d.keptAtQuit;
   return outcome;
 }
 
@@ -137,6 +138,7 @@ int playScript(const std::vector<ScriptStep>& steps, const PlayOptions& options,
   if (options.tones)
     for (const RecordedTone& tone : outcome.tones)
       err << toneLine(tone.frequencyHz, tone.duration) << "\n";
+  for (const std::string& line : designer::recoveryReport(outcome.keptAtQuit)) err << line << "\n";
   if (options.dumpDir) dumpPages(outcome.memory, *options.dumpDir);
   return outcome.status;
 }

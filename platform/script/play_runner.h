@@ -10,6 +10,7 @@
 
 #include "console/platform.h"
 #include "console/text_console.h"
+#include "designer/recovery.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/script/key_script.h"
 
@@ -38,6 +39,7 @@ struct PlayOutcome {
   std::array<std::uint8_t, console::kTextMemoryBytes> memory{};
   std::vector<RecordedTone> tones;
   console::Micros clock = 0;
+  designer::RecoveryOutcome keptAtQuit;  // unsaved work that quitting kept in recovery files
 };
 
 // Runs the designer over the files of directory. A wait begins once the designer waits for a key

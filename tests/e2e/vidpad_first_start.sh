@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # VIDPAD as a new user meets it, through the real terminal front end in tmux: the launcher on a
 # fresh clone makes the slot files and the notes pad, so one key reaches the status line and
-# F3 F3 opens the pad; text pasted with the pictures of control codes stays pictures; and
-# `vidpad FOLDER` works in a folder it makes.
+# F3 F3 opens the pad; text pasted with the pictures of control codes stays pictures; F10 keeps a
+# typed slot in SCRNA.SAV, which the next start names; and `vidpad FOLDER` works in a folder it
+# makes.
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
 build=$(cd "${1:?build folder}" && pwd)
@@ -47,9 +48,29 @@ t paste-buffer -p
 wait_for "K←♪P↑○"
 [[ "$(row 1 | sed 's/ *$//')" == "K←♪P↑○" ]] || fail "row 1: $(row 1)"
 [[ "$(row 2 | sed 's/ *$//')" == "" ]] || fail "row 2: $(row 2)"
+
+# Closing the pad opens the file menu, which F10 leaves; then typing and F10 keep the slot.
+t send-keys F3
+wait_for "F3LOAD NOTEPAD"
+t send-keys F10
+wait_for "$(status_line A)"
+t send-keys "mine"
+wait_for "mine"
 t send-keys F10
 wait_for "EXIT=0"
 restored
+screen | grep -qF "vidpad: unsaved work kept in SCRNA.SAV; rename it to SCRNA.BLD to take it back" ||
+  { screen >&2; fail "no word of SCRNA.SAV"; }
+[[ -f "$clone/screens/SCRNA.SAV" ]] || fail "no SCRNA.SAV"
+grep -qa "K←♪P↑○" <("$build/bldtool" export "$clone/screens/SCRNOTES.BLD" "$E2E_WORK/notes.txt" &&
+  cat "$E2E_WORK/notes.txt") || fail "the notes were not saved"
+next_part
+start 80 25 "PATH=$E2E_WORK/bin:\$PATH $clone/scripts/run-vidpad.sh"
+wait_for "UNSAVED WORK KEPT: SCRNA.SAV (SEE README)"
+t send-keys x
+wait_for "$(status_line A)"
+t send-keys F10
+wait_for "EXIT=0"
 next_part
 
 # --- vidpad FOLDER: made, and the slot saved into it.
