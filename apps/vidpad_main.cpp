@@ -175,7 +175,8 @@ int main(int argc, char** argv) {
   // The terminal is restored when its platform goes out of scope, before any message.
   vidpad::Outcome outcome{1, 0, {}};
   try {
-    if (options->window) apps::enterDesktopFolder();  // started from a desktop's menu
+    // Started from a desktop's menu; a folder named on the command line is the one to work in.
+    if (options->window && options->folderArg == 0) apps::enterDesktopFolder();
     outcome = options->window ? vidpad::runInWindow(argv) : runOnTerminal(options->sound, argv);
   } catch (const platform::TerminalClosed&) {
     outcome = {1, 0, {}};
