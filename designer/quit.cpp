@@ -5,7 +5,6 @@
 #include "console/colours.h"
 #include "console/program_end.h"
 #include "designer/designer.h"
-#include "designer/recovery.h"
 #include "designer/menus/menu_frame.h"
 
 namespace designer {
