@@ -23,6 +23,7 @@
 #include "console/key_source.h"
 #include "console/program_end.h"
 #include "console/text_console.h"
+#include "console/visible_text.h"
 #include "designer/designer.h"
 #include "designer/recovery.h"
 #include "platform/files/posix_file_store.h"
@@ -68,7 +69,7 @@ std::optional<Options> parseOptions(int argc, char** argv) {
     } else if (arg == "--version") {
       options.version = true;
     } else {
-      std::fprintf(stderr, "vidpad: unknown argument %s\n", argv[i]);
+      std::fprintf(stderr, "vidpad: unknown argument %s\n", console::visibleText(arg).c_str());
       return std::nullopt;
     }
   }
@@ -93,7 +94,7 @@ void supplyHelpPages(console::Platform& platform) {
 
 void reportRecovery(const designer::RecoveryOutcome& recovery) {
   for (const std::string& line : designer::recoveryReport(recovery))
-    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fprintf(stderr, "%s\n", console::visibleText(line).c_str());
 }
 
 // Works in the folder argv[at] names, made when missing. The handover to vidpad-sdl gives it
@@ -181,7 +182,7 @@ int main(int argc, char** argv) {
   } catch (const platform::TerminalClosed&) {
     outcome = {1, 0, {}};
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "vidpad: %s\n", e.what());
+    std::fprintf(stderr, "vidpad: %s\n", console::visibleText(e.what()).c_str());
     outcome = {1, 0, {}};
   }
   vidpad::endSdl();

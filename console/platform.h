@@ -75,6 +75,9 @@ class FileStore {
       return std::nullopt;
     }
   }
+  // Whether replacing output would overwrite the file that reading input reads, under whatever
+  // name the two reach it.
+  virtual bool sameFile(const std::string& input, const std::string& output) const = 0;
 };
 
 class Platform {

@@ -162,7 +162,9 @@ DESCRIPTION
     plain text, to NAME with the extension .BAS. Run, the program puts the
     screen into the colour text memory, shows PRESS ANY KEY TO CONTINUE on
     row 25, waits for a key and stops. Any program of that name is replaced
-    whole, or left as it was when writing fails.
+    whole, or left as it was when writing fails; a name that is a symbolic
+    link stays one, and the file it leads to gets the program. The program
+    is never written over the screen file it is made from.
 
 FORMS
     data     The 3840 bytes in DATA lines, poked one by one (the default).
@@ -201,7 +203,8 @@ OPTIONS
 
 EXIT STATUS
     0   the program was written.
-    1   a file could not be read or written; the message names the file.
+    1   a file could not be read or written, or the program would replace
+        the screen file; the message names the file and says why.
     2   the command line is wrong, or the lines would pass 65529.
 
 EXAMPLES

@@ -126,7 +126,7 @@ RecoveryOutcome writeRecoveryFiles(Designer& d) {
       } catch (const console::BasicError& e) {
         // This one is lost to a file error; the others may still be written.
         outcome.lost.push_back(target + " (" + std::string(console::errorMessage(e.code())) +
-                               ")");
+                               (e.reason().empty() ? "" : ": " + e.reason()) + ")");
       }
     }
   } catch (const std::exception& e) {

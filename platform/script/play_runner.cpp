@@ -14,10 +14,11 @@
 #include "console/program_end.h"
 #include "console/screen_image_file.h"
 #include "console/text_console.h"
+#include "console/visible_text.h"
 #include "designer/designer.h"
 #include "platform/charset/cp437.h"
-#include "platform/files/work_folder.h"
 #include "platform/files/posix_file_store.h"
+#include "platform/files/work_folder.h"
 #include "platform/headless/headless_platform.h"
 
 namespace platform::script {
@@ -57,9 +58,21 @@ void dumpPages(std::span<const std::uint8_t> memory, const std::string& dir) {
       store.replaceFile(
           name, console::encodeImage(memory, page * console::kPageStride, console::kImageBytes));
     } catch (const console::BasicError& e) {
-      throw std::runtime_error("cannot write " + dir + "/" + name + ": " + e.what());
+      throw std::runtime_error("cannot write " + dir + "/" + name + ": " + e.what() +
+                               (e.reason().empty() ? "" : " (" + e.reason() + ")"));
     }
   }
+}
+
+// The dump's page that would go over the script file itself, if one would.
+std::optional<std::string> pageOverScript(const std::string& script,
+                                          const std::optional<std::string>& dumpDir) {
+  if (!dumpDir || script == "-") return std::nullopt;
+  for (int page = 0; page < 4; ++page) {
+    const std::string name = *dumpDir + "/PAGE" + std::to_string(page) + ".BLD";
+    if (PosixFileStore(".").sameFile(script, name)) return name;
+  }
+  return std::nullopt;
 }
 
 std::string readAll(std::istream& in) {
@@ -138,7 +151,8 @@ int playScript(const std::vector<ScriptStep>& steps, const PlayOptions& options,
   if (options.tones)
     for (const RecordedTone& tone : outcome.tones)
       err << toneLine(tone.frequencyHz, tone.duration) << "\n";
-  for (const std::string& line : designer::recoveryReport(outcome.keptAtQuit)) err << line << "\n";
+  for (const std::string& line : designer::recoveryReport(outcome.keptAtQuit))
+    err << console::visibleText(line) << "\n";
   if (options.dumpDir) dumpPages(outcome.memory, *options.dumpDir);
   return outcome.status;
 }
@@ -148,9 +162,13 @@ int runPlayCommand(const std::vector<std::string>& args, std::istream& in, std::
   std::optional<std::string> script;
   PlayOptions options;
   options.prepare = prepare;
+  // Each message one line, whatever the names in it hold: control bytes are shown as \xNN.
+  auto say = [&](const std::string& text) {
+    err << "vidpad: " << console::visibleText(text) << "\n";
+  };
   auto usage = [&](const std::string& why) {
-    err << "vidpad: " << why
-        << "\nusage: vidpad --play SCRIPT|- [--dump DIR] [--tones] [FOLDER]\n";
+    say(why);
+    err << "usage: vidpad --play SCRIPT|- [--dump DIR] [--tones] [FOLDER]\n";
     return kPlayUsage;
   };
   // Options in any order: --play takes the next word as its script unless that is an option,
@@ -181,9 +199,14 @@ int runPlayCommand(const std::vector<std::string>& args, std::istream& in, std::
     }
   }
   if (!script) return usage("--play needs a script");
+  if (const auto page = pageOverScript(*script, options.dumpDir)) {
+    say("the page " + *page + " would replace the script " + *script +
+        " (the same file): nothing written");
+    return kPlayFailed;
+  }
   if (folder) {
     if (auto why = makeWorkFolder(*folder)) {
-      err << "vidpad: " << *why << "\n";
+      say(*why);
       return kPlayFailed;
     }
     options.directory = *folder;
@@ -194,7 +217,7 @@ int runPlayCommand(const std::vector<std::string>& args, std::istream& in, std::
   } else {
     std::ifstream file(*script, std::ios::binary);
     if (!file) {
-      err << "vidpad: cannot read the script " << *script << ": " << std::strerror(errno) << "\n";
+      say("cannot read the script " + *script + ": " + std::strerror(errno));
       return kPlayFailed;
     }
     text = readAll(file);
@@ -202,13 +225,13 @@ int runPlayCommand(const std::vector<std::string>& args, std::istream& in, std::
   try {
     return playScript(parseKeyScript(text), options, out, err);
   } catch (const ScriptError& e) {
-    err << "vidpad: " << *script << ": " << e.what() << "\n";
+    say(*script + ": " + e.what());
     return kPlayUsage;
   } catch (const console::BasicError& e) {
-    err << "vidpad: " << e.what() << "\n";
+    say(e.what());
     return kPlayFailed;
   } catch (const std::exception& e) {
-    err << "vidpad: " << e.what() << "\n";
+    say(e.what());
     return kPlayFailed;
   }
 }
