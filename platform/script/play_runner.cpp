@@ -204,13 +204,6 @@ int runPlayCommand(const std::vector<std::string>& args, std::istream& in, std::
         " (the same file): nothing written");
     return kPlayFailed;
   }
-  if (folder) {
-    if (auto why = makeWorkFolder(*folder)) {
-      say(*why);
-      return kPlayFailed;
-    }
-    options.directory = *folder;
-  }
   std::string text;
   if (*script == "-") {
     text = readAll(in);
@@ -221,6 +214,14 @@ int runPlayCommand(const std::vector<std::string>& args, std::istream& in, std::
       return kPlayFailed;
     }
     text = readAll(file);
+  }
+  // Made once the script is known to be there, so that a mistake leaves no folder behind.
+  if (folder) {
+    if (auto why = makeWorkFolder(*folder)) {
+      say(*why);
+      return kPlayFailed;
+    }
+    options.directory = *folder;
   }
   try {
     return playScript(parseKeyScript(text), options, out, err);
