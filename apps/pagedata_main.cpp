@@ -2,8 +2,8 @@
 // output both are one, else on the plain platform (keys from standard input, the screen as
 // plain lines), so that `echo NAME | pagedata` works in scripts. With arguments, the command
 // line form, which asks nothing (see `pagedata --help`). Exit code 0 once the program is
-// written; a failure's message also goes to standard error, after the terminal has been given
-// back.
+// written; a failure's message goes to standard error for batch use, and on a terminal only
+// when it did not reach the screen (which stays in view).
 #include <unistd.h>
 
 #include <cerrno>
@@ -44,11 +44,13 @@ int runInteractive() {
   std::string failure;
   std::string warning;
   int exitCode = kFailed;
+  bool shownOnTerminal = false;  // the failure stands on the terminal's last screen
   try {
     platform = choosePlatform();
     console::KeySource keys(*platform);
     console::TextConsole con(*platform, keys);
     exitCode = converter::runPagedata(con, &failure, &warning);
+    shownOnTerminal = dynamic_cast<platform::TerminalPlatform*>(platform.get()) != nullptr;
   } catch (const console::ProgramEnd& end) {
     exitCode = end.exitCode;
   } catch (const console::BasicError& error) {
@@ -72,7 +74,7 @@ int runInteractive() {
   // Names in them are as typed: shown with control bytes made visible.
   if (exitCode == 0 && !warning.empty())
     std::fprintf(stderr, "pagedata: warning: %s\n", console::visibleText(warning).c_str());
-  if (exitCode != 0 && !failure.empty())
+  if (exitCode != 0 && !failure.empty() && !shownOnTerminal)
     std::fprintf(stderr, "pagedata: %s\n", console::visibleText(failure).c_str());
   return exitCode;
 }

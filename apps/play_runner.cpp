@@ -20,6 +20,7 @@
 #include "designer/designer.h"
 #include "platform/charset/cp437.h"
 #include "platform/files/posix_file_store.h"
+#include "platform/files/work_folder.h"
 #include "platform/headless/headless_platform.h"
 
 namespace vidpad {
@@ -236,6 +237,7 @@ PlayOutcome play(const StepSource& steps, const std::string& directory,
   outcome.memory = con.textMemory();
   outcome.tones = platform.tones();
   outcome.clock = platform.now();
+  outcome.keptAtQuit = d.keptAtQuit;
   return outcome;
 }
 
@@ -261,6 +263,8 @@ int playScript(const StepSource& steps, const PlayOptions& options, std::ostream
   out << frameText(outcome.frame);
   out.flush();
   const int outputError = out ? 0 : errno;
+  for (const std::string& line : designer::recoveryReport(outcome.keptAtQuit))
+    err << console::visibleText(line) << "\n";
   if (options.dumpDir) dumpPages(outcome.memory, *options.dumpDir);
   if (out) return outcome.status;
   err << "vidpad: cannot write the frame to standard output"
@@ -284,16 +288,32 @@ int runPlayCommand(const std::vector<std::string>& args, std::istream& in, std::
   };
   auto usage = [&](const std::string& why) {
     say(why);
-    err << "usage: vidpad --play SCRIPT|- [--dump DIR] [--tones]\n";
+    err << "usage: vidpad --play SCRIPT|- [--dump DIR] [--tones] [FOLDER]\n";
     return kPlayUsage;
   };
+  // Options in any order: --play takes the next word as its script unless that is an option,
+  // and then the first word that is none; a word after the script is the folder.
+  auto isOption = [](const std::string& a) { return a.size() > 1 && a.starts_with("--"); };
+  bool play = false;
+  std::optional<std::string> folder;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--tones") {
       options.tones = true;
     } else if (a == "--play" || a == "--dump") {
       if (i + 1 >= args.size()) return usage(a + " needs a value");
-      (a == "--play" ? script : options.dumpDir) = args[++i];
+      if (a == "--dump") {
+        options.dumpDir = args[++i];
+      } else {
+        play = true;
+        if (!isOption(args[i + 1])) script = args[++i];
+      }
+    } else if (isOption(a)) {
+      return usage("unknown argument " + a);
+    } else if (play && !script) {
+      script = a;
+    } else if (!folder) {
+      folder = a;
     } else {
       return usage("unknown argument " + a);
     }
@@ -306,6 +326,15 @@ int runPlayCommand(const std::vector<std::string>& args, std::istream& in, std::
   }
   try {
     ScriptFile file(*script, in);
+    // Made once the script is known to be there, so that a script that cannot be read leaves no
+    // folder behind.
+    if (folder) {
+      if (auto why = makeWorkFolder(*folder)) {
+        say(*why);
+        return kPlayFailed;
+      }
+      options.directory = *folder;
+    }
     platform::script::KeyScriptReader reader(
         [&file](char* buffer, std::size_t size) { return file.read(buffer, size); });
     return playScript([&reader] { return reader.next(); }, options, out, err);

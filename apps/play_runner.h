@@ -10,6 +10,7 @@
 
 #include "console/platform.h"
 #include "console/text_console.h"
+#include "designer/recovery.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/script/key_script.h"
 
@@ -41,6 +42,7 @@ struct PlayOutcome {
   std::array<std::uint8_t, console::kTextMemoryBytes> memory{};
   std::vector<RecordedTone> tones;
   console::Micros clock = 0;
+  designer::RecoveryOutcome keptAtQuit;  // unsaved work that quitting kept in recovery files
 };
 
 // The next step of a script, nothing at its end. A mistake it finds (ScriptError, ScriptReadError)
@@ -73,8 +75,9 @@ std::string frameText(const console::StoredFrame& frame);
 // One tone as the --tones lines show it: "tone 800 Hz 55 ms".
 std::string toneLine(double frequencyHz, console::Micros duration);
 
-// `vidpad --play SCRIPT|- [--dump DIR] [--tones]`: args are the words after the program's name;
-// "-" reads the script from in, as it is needed.
+// `vidpad --play SCRIPT|- [--dump DIR] [--tones] [FOLDER]`, options in any order: args are the
+// words after the program's name; "-" reads the script from in, as it is needed. The designer
+// works in FOLDER (made when missing); the script and DIR are named from the current folder.
 int runPlayCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
                    std::ostream& err, const PreparePlatform& prepare = {});
 

@@ -44,7 +44,10 @@ TEST(PlayCommand, RunsInTheCurrentFolderFromStandardInputOrAFile) {
   const std::string quit = "\" x\" F10\n";
   dir.write("quit.key", {quit.begin(), quit.end()});
   EXPECT_EQ(runIn(dir, "--play quit.key"), 0) << text(dir.read("err.txt"));
-  EXPECT_EQ(text(dir.read("err.txt")), "");
+  // Quitting keeps the typed slot, and says so.
+  EXPECT_EQ(text(dir.read("err.txt")),
+            "vidpad: unsaved work kept in SCRNA.SAV; rename it to SCRNA.BLD to take it back\n");
+  EXPECT_TRUE(dir.exists("SCRNA.SAV"));
   EXPECT_EQ(runIn(dir, "--play"), 2);
 }
 

@@ -208,6 +208,26 @@ TEST(PlayScript, QuittingEndsTheRunWithTheDesignersStatus) {
   EXPECT_EQ(lines(frameText(o.frame))[26], "31x80") << "the page cleared in white on blue";
 }
 
+// Pasted look-alikes of control codes stay glyphs in the drawing colours (the cursor moves on),
+// while the keys of those codes keep their meaning.
+TEST(PlayScript, ControlCodeLookAlikesAreStoredAsGlyphs) {
+  TempDir dir;
+  writeSlots(dir);
+  const PlayOutcome o = play(
+      parseKeyScript("\" K:\u2190\u2191\u2192\u2193\u263A\u25CB\u25D9\u266A\u2302\" Enter \"x\" Tab "
+                     "\"\u25D8\" Enter \"gone\" Esc \"y\""),
+      dir.path());
+  const std::vector<std::string> text = lines(frameText(o.frame));
+  EXPECT_EQ(text[0], "K:\u2190\u2191\u2192\u2193\u263A\u25CB\u25D9\u266A\u2302");
+  const std::vector<int> codes{27, 24, 26, 25, 1, 9, 10, 13, 127};
+  for (std::size_t i = 0; i < codes.size(); ++i)
+    EXPECT_EQ(o.memory[4 + 2 * i], codes[i]) << i;
+  EXPECT_EQ(text[26], "31x11 7x69") << "in the drawing colours";
+  EXPECT_EQ(text[1], "x        \u25D8") << "Enter and Tab still move";
+  EXPECT_EQ(text[2], "y") << "Esc still blanks the row";
+  EXPECT_EQ(text[51], "cursor 3,2");
+}
+
 TEST(PlayScript, WaitsRunTheVirtualClockFromTheDesignersNextWait) {
   TempDir dir;
   writeSlots(dir);
@@ -272,4 +292,33 @@ TEST(PlayCommand, ArgumentsAndScriptMistakes) {
     EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
     EXPECT_EQ(out.str(), "");
   }
+}
+
+// Options in any order, and a folder to work in, made when missing; the script and the dump
+// folder are named from where the command runs.
+TEST(PlayCommand, OptionsInAnyOrderAndAFolderToWorkIn) {
+  TempDir dir;
+  // Past the title and the four prompts for the missing slot files, then a save of slot A.
+  const std::string keys = "\" \" F1 F1 F1 F1 F3 F1";
+  dir.write("save.key", std::vector<std::uint8_t>(keys.begin(), keys.end()));
+  const std::string script = dir.file("save.key");
+  const std::vector<std::vector<std::string>> orders{
+      {"--play", "--tones", "-", dir.file("one")},
+      {"--tones", "--play", "-", dir.file("one")},
+      {dir.file("two"), "--play", script, "--dump", dir.file("out")},
+      {"--play", "--dump", dir.file("out"), script, dir.file("two")},
+  };
+  for (const auto& args : orders) {
+    std::istringstream in(keys);
+    std::ostringstream out, err;
+    EXPECT_EQ(runPlayCommand(args, in, out, err), kPlayScriptEnded) << args[0] << err.str();
+  }
+  EXPECT_TRUE(dir.exists("one/SCRNA.BLD"));
+  EXPECT_TRUE(dir.exists("two/SCRNA.BLD"));
+  EXPECT_TRUE(dir.exists("out/PAGE0.BLD"));
+  std::istringstream in;
+  std::ostringstream out, err;
+  dir.write("plain", {'x'});
+  EXPECT_EQ(runPlayCommand({"--play", "-", dir.file("plain")}, in, out, err), kPlayFailed);
+  EXPECT_NE(err.str().find("plain is not a folder"), std::string::npos) << err.str();
 }

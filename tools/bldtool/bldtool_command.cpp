@@ -31,6 +31,7 @@
 #include "tools/bldtool/ansi_reader.h"
 #include "tools/bldtool/bin_format.h"
 #include "tools/bldtool/html_format.h"
+#include "tools/bldtool/new_command.h"
 #include "tools/bldtool/png_format.h"
 #include "tools/bldtool/text_format.h"
 
@@ -384,6 +385,7 @@ std::string usageText() {
          "       bldtool export FILE.BLD OUT.html [--border N]\n"
          "       bldtool export FILE.BLD OUT.bin\n"
          "       bldtool import IN.{ans,bin,txt} OUT.BLD [--page N]\n"
+         "       bldtool new NAME.BLD... [--colours FG,BG] [--force]\n"
          "       bldtool --help | --version\n"
          "N of --border is a border colour 0-31; N of --page the screenful of 24 rows to take.\n";
 }
@@ -393,6 +395,7 @@ int runBldtool(const std::vector<std::string>& args, std::ostream& out, std::ost
     (args.empty() ? err : out) << usageText();
     return args.empty() ? kExitUsage : kExitOk;
   }
+  if (args[0] == "new") return newScreens(args, err);
   if (args[0] == "--version") {
     out << apps::versionText("bldtool");
     return kExitOk;
