@@ -34,6 +34,9 @@ struct KeyEvent {
   std::uint8_t scanCode = 0;
   TrapKey trapKey = TrapKey::None;
   bool breakKey = false;  // Ctrl+Break: sets the pending break instead of being typed
+  // A character that came as text, the look-alike glyph of a control code (← for 27): the
+  // program stores it as that glyph rather than acting on the code.
+  bool glyph = false;
   // A mouse event: its cell, 1-based. Platforms give the page's cell (row 1-25, column 1-80);
   // a terminal's decoder gives the terminal's own, which its platform then places on the page.
   MouseAction mouse = MouseAction::None;
@@ -67,8 +70,9 @@ constexpr KeyEvent extendedKey(std::uint8_t scanCode, TrapKey trap = TrapKey::No
   return KeyEvent{0, scanCode, trap, false};
 }
 constexpr KeyEvent breakKeyEvent() { return KeyEvent{0, 0, TrapKey::None, true}; }
+constexpr KeyEvent glyphKey(std::uint8_t ch) { return KeyEvent{ch, 0, TrapKey::None, false, true}; }
 constexpr KeyEvent mouseEvent(MouseAction action, int row, int col) {
-  return KeyEvent{0, scan::Mouse, TrapKey::None, false, action, static_cast<std::uint16_t>(row),
+  return KeyEvent{0, scan::Mouse, TrapKey::None, false, false, action, static_cast<std::uint16_t>(row),
                   static_cast<std::uint16_t>(col)};
 }
 

@@ -47,6 +47,9 @@ class KeySource {
   const KeyEvent& lastMouse() const { return lastMouse_; }
   // How reads take mouse events from now on (empty: they pass every one over).
   void setMouseAnswer(MouseAnswer answer) { mouseAnswer_ = std::move(answer); }
+  // Whether the one character the last poll gave came as a glyph to be stored, not a control
+  // code to act on (KeyEvent::glyph).
+  bool lastPollWasGlyph() const { return lastPollGlyph_; }
   void defineSoftKey(int n, std::string_view text);
   void flushTypeAhead();
   void clearSoftKeyRemainder();
@@ -112,6 +115,7 @@ class KeySource {
   std::deque<int> trapQueue_;
   std::vector<int> running_;  // trap numbers of the handlers running, innermost last
   bool errorHandlerRunning_ = false;
+  bool lastPollGlyph_ = false;
   std::function<void()> beforeWait_;
   KeyEvent lastMouse_;
   MouseAnswer mouseAnswer_;

@@ -14,6 +14,7 @@
 #include "console/text_console.h"
 #include "designer/block_edits.h"
 #include "designer/edit_session.h"
+#include "designer/recovery.h"
 
 namespace designer {
 
@@ -46,6 +47,8 @@ struct FailurePlace {
     HelpShown,
     NotesOpening,
     NotesClosing,
+    // Saving the notes on the way out: the quit answer then leaves without that save.
+    QuitNotesSave,
   };
   Kind kind = Kind::Editing;
   int slot = 0;  // the slot of a start-up load
@@ -69,8 +72,12 @@ struct Designer {
   } blocks;
 
   // Set by loadIntoPage for each start-up slot load and each load that replaces a page's own
-  // content; editing otherwise.
+  // content, and by the notes save of quitting; editing otherwise.
   FailurePlace failurePlace;
+  // The notes could not be saved on the way out and the user chose to quit all the same.
+  bool quitWithoutNotesSave = false;
+  // The unsaved work quitting kept in recovery files, for the program to report.
+  RecoveryOutcome keptAtQuit;
 };
 
 // Told of each step of the edit loop once it has run, with the entry it ran (restartEditing has

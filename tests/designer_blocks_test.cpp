@@ -225,7 +225,8 @@ TEST(Blocks, CursorMovesStretchTheBlockAndOtherKeysDropTheMark) {
       {"Shift+Tab Alt+C", Cursor{12, 40}}, {"Click 20,70", Cursor{20, 70}},
       {"Alt+=", Cursor{5, 10}},          {"RightClick 1,1", Cursor{5, 10}},
       {"F6", Cursor{5, 10}},             {"Alt+X Alt+J", Cursor{5, 10}},
-      {"\"x\"", std::nullopt},           {"Backspace", std::nullopt},
+      {"\"x\"", std::nullopt},           {"\"\u2190\"", std::nullopt},  // a control code's glyph
+      {"Backspace", std::nullopt},
       {"Esc", std::nullopt},             {"Del", std::nullopt},
       {"Ins", std::nullopt},             {"Alt+D", std::nullopt},
       {"Alt+I", std::nullopt},           {"Alt+E", std::nullopt},
