@@ -21,19 +21,20 @@ def read_png(data):
             idat += body
         elif kind == b"IEND":
             break
-    if depth != 8 or interlace or colour not in (2, 3, 6):
+    if interlace or colour not in (2, 3, 6) or (depth != 8 and colour != 3):
         raise ValueError(f"PNG form not read here: depth {depth}, colour type {colour}")
     channels = {2: 3, 3: 1, 6: 4}[colour]
     raw = zlib.decompress(idat)
-    stride = width * channels
+    stride = (width * channels * depth + 7) // 8
+    step = max(1, channels * depth // 8)  # bytes a filter looks back
     rows, previous = [], bytearray(stride)
     for y in range(height):
         kind = raw[y * (stride + 1)]
         line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
         for i in range(stride):
-            a = line[i - channels] if i >= channels else 0
+            a = line[i - step] if i >= step else 0
             b = previous[i]
-            c = previous[i - channels] if i >= channels else 0
+            c = previous[i - step] if i >= step else 0
             if kind == 1:
                 line[i] = (line[i] + a) & 255
             elif kind == 2:
@@ -50,7 +51,9 @@ def read_png(data):
     for line in rows:
         for x in range(width):
             if colour == 3:
-                pixels.append(palette[line[x]])
+                bit = x * depth
+                index = (line[bit // 8] >> (8 - depth - bit % 8)) & ((1 << depth) - 1)
+                pixels.append(palette[index])
             else:
                 pixels.append(tuple(line[x * channels:x * channels + 3]))
     return width, height, pixels

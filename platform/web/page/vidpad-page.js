@@ -15,6 +15,9 @@
   let oscillator = null;
   let program = null;       // the emscripten module, once it runs
   let draws = 0;
+  let closing = false;      // the page is going away
+  const KEEP = 'vidpad-kept:';
+  let waitingForKey = false; // the program waits for a key and nothing else
 
   // ---- storage: one object store of files by name ----
   function openStorage() {
@@ -58,6 +61,7 @@
   // ---- the program's outside ----
   function wake() {
     clearTimeout(timer);
+    waitingForKey = false;
     const w = waking;
     waking = null;
     if (w) w();
@@ -69,6 +73,7 @@
     },
     wait(ms) {
       return new Promise((resolve) => {
+        waitingForKey = ms < 0;
         waking = resolve;
         if (ms >= 0) timer = setTimeout(wake, ms);
       });
@@ -95,6 +100,13 @@
     saved(name, bytes) {
       kept.set(name, bytes);
       writeStorage(name, bytes);
+      // The page may be gone before the storage's write is done: what is kept on the way out
+      // also goes where a write is done at once, and into the storage at the next visit.
+      if (closing) {
+        try {
+          localStorage.setItem(KEEP + name, btoa(String.fromCharCode(...bytes)));
+        } catch (e) { /* no room: the storage's write may still be done */ }
+      }
     },
     ended() {
       program = null;
@@ -106,6 +118,18 @@
   function resultBytes() {
     const at = program._vidpad_result();
     return program.HEAPU8.slice(at, at + program._vidpad_result_size());
+  }
+  // Exports are called directly: ccall takes a call made while the program waits for a key for
+  // one that suspended it, and hands back a promise instead of the result.
+  function withString(text, use) {
+    const size = program.lengthBytesUTF8(text) + 1;
+    const at = program._malloc(size);
+    program.stringToUTF8(text, at, size);
+    try { return use(at); } finally { program._free(at); }
+  }
+  function withStrings(texts, use, done = []) {
+    if (done.length === texts.length) return use(...done);
+    return withString(texts[done.length], (at) => withStrings(texts, use, [...done, at]));
   }
   function withBytes(bytes, use) {
     const at = program._malloc(Math.max(bytes.length, 1));
@@ -131,8 +155,8 @@
   window.addEventListener('keydown', (e) => {
     if (!program || inForm(e.target) || e.isComposing) return;
     startSound();
-    const taken = program.ccall('vidpad_dom_key', 'number', ['string', 'string', 'number'],
-      [e.code || '', e.key || '', mods(e)]);
+    const taken = withStrings([e.code || '', e.key || ''],
+      (code, key) => program._vidpad_dom_key(code, key, mods(e)));
     if (taken) {
       e.preventDefault();
       wake();
@@ -142,7 +166,7 @@
     if (!program || inForm(e.target)) return;
     const text = e.clipboardData ? e.clipboardData.getData('text') : '';
     e.preventDefault();
-    program.ccall('vidpad_paste', null, ['string'], [text]);
+    withString(text, (at) => program._vidpad_paste(at));
     wake();
   });
   for (const button of document.querySelectorAll('#keys button[data-key]')) {
@@ -150,7 +174,7 @@
     button.addEventListener('click', () => {
       if (!program) return;
       startSound();
-      program.ccall('vidpad_named_key', 'number', ['string'], [button.dataset.key]);
+      withString(button.dataset.key, (at) => program._vidpad_named_key(at));
       wake();
       canvas.focus();
     });
@@ -191,7 +215,7 @@
     setTimeout(() => URL.revokeObjectURL(a.href), 10000);
   }
   function savedFile(name) {
-    if (!program || !program.ccall('vidpad_file', 'number', ['string'], [name])) {
+    if (!program || !withString(name, (at) => program._vidpad_file(at))) {
       say(name + ' has not been saved yet (F3 F1 saves the slot)');
       return null;
     }
@@ -205,7 +229,7 @@
   document.getElementById('get-png').addEventListener('click', () => {
     const name = slot() + '.BLD';
     if (!savedFile(name)) return;
-    program.ccall('vidpad_picture', 'number', ['string'], [name]);
+    withString(name, (at) => program._vidpad_picture(at));
     const picture = document.createElement('canvas');
     picture.width = 640;
     picture.height = 384;
@@ -221,7 +245,7 @@
       '--page', document.getElementById('page').value];
     if (document.getElementById('no-wait').checked) args.push('--no-wait');
     args.push('-o', '-', slot());
-    const status = program.ccall('vidpad_pagedata', 'number', ['string'], [args.join('\n')]);
+    const status = withString(args.join('\n'), (at) => program._vidpad_pagedata(at));
     const out = resultBytes();
     if (status !== 0) { say(new TextDecoder().decode(out).trim()); return; }
     download(slot() + '.BAS', out, 'text/plain');
@@ -233,20 +257,38 @@
     if (!file || !program) return;
     const bytes = new Uint8Array(await file.arrayBuffer());
     const target = slot() + '.BLD';
-    const failed = withBytes(bytes, (at) => program.ccall('vidpad_import', 'number',
-      ['string', 'string', 'number', 'number'], [target, file.name, at, bytes.length]));
+    const failed = withBytes(bytes, (at) => withStrings([target, file.name],
+      (t, n) => program._vidpad_import(t, n, at, bytes.length)));
     if (failed) { say(new TextDecoder().decode(resultBytes())); return; }
     say(file.name + ' is now ' + target + ': F3 F2 in that slot loads it');
     canvas.focus();
   });
 
   // ---- the page going away keeps the work, as a hang-up does ----
-  window.addEventListener('pagehide', () => { if (program) program._vidpad_page_closing(); });
+  window.addEventListener('pagehide', () => {
+    if (!program) return;
+    closing = true;
+    try { program._vidpad_page_closing(); } finally { closing = false; }
+  });
+  function takeKeptFiles() {
+    let names = [];
+    try {
+      names = Object.keys(localStorage).filter((k) => k.startsWith(KEEP));
+    } catch (e) { return; }
+    for (const key of names) {
+      const name = key.slice(KEEP.length);
+      const bytes = Uint8Array.from(atob(localStorage.getItem(key)), (c) => c.charCodeAt(0));
+      kept.set(name, bytes);
+      writeStorage(name, bytes);
+      Promise.all([...writes]).then(() => localStorage.removeItem(key));
+    }
+  }
 
   // ---- for tests and tools ----
   window.vidpadPage = {
     get draws() { return draws; },
     get running() { return program !== null; },
+    get waitingForKey() { return waitingForKey; },
     flushed: () => Promise.all([...writes]),
     holdPhases: (on) => { if (program) program._vidpad_hold_phases(on ? 1 : 0); },
     file: (name) => kept.get(name) || null,
@@ -258,6 +300,7 @@
     place();
     db = await openStorage();
     await readStorage();
+    takeKeptFiles();
     window.Module = {
       vidpadPage: page,
       print: (text) => console.log(text),
@@ -265,8 +308,7 @@
       onRuntimeInitialized() {
         program = window.Module;
         for (const [name, bytes] of kept)
-          withBytes(bytes, (at) => program.ccall('vidpad_restore_file', null,
-            ['string', 'number', 'number'], [name, at, bytes.length]));
+          withBytes(bytes, (at) => withString(name, (n) => program._vidpad_restore_file(n, at, bytes.length)));
         program.callMain([]);
         canvas.focus();
       },
