@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/pc_keyboard.h"
+#include "platform/web/canvas_cell.h"
 #include "platform/web/dom_keys.h"
 
 namespace platform::web {
@@ -75,6 +76,18 @@ TEST(WebKeys, PastedTextTypesAsOnATerminal) {
   EXPECT_EQ(names(pcKeysForPaste("ab\r\nc\nd\te")), "'a' 'b' Enter 'c' Enter 'd' Tab 'e'");
   EXPECT_EQ(names(pcKeysForPaste("╔═╗\x01€x")), "char 201 scan 0 char 205 scan 0 char 187 scan 0 'x'");
   EXPECT_EQ(names(pcKeysForPaste("a\xFF" "b")), "'a' 'b'");  // broken UTF-8 is skipped
+}
+
+TEST(WebKeys, ClicksLandOnCells) {
+  struct Click {
+    int x, y;
+    std::optional<CanvasCell> cell;
+  } cases[] = {
+      {16, 16, CanvasCell{1, 1}},     {23, 31, CanvasCell{1, 1}},   {24, 32, CanvasCell{2, 2}},
+      {655, 415, CanvasCell{25, 80}}, {15, 100, std::nullopt},      {656, 100, std::nullopt},
+      {100, 15, std::nullopt},        {100, 416, std::nullopt},     {-1, -1, std::nullopt},
+  };
+  for (const Click& c : cases) EXPECT_EQ(cellAtCanvasPixel(c.x, c.y), c.cell) << c.x << "," << c.y;
 }
 
 }  // namespace

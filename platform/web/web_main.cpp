@@ -17,6 +17,7 @@
 #include "converter/convert_command.h"
 #include "designer/designer.h"
 #include "designer/recovery.h"
+#include "platform/web/canvas_cell.h"
 #include "platform/web/dom_keys.h"
 #include "platform/web/memory_file_store.h"
 #include "platform/web/web_assets.h"
@@ -83,6 +84,12 @@ EMSCRIPTEN_KEEPALIVE int vidpad_named_key(const char* name) {
   if (!k || !thePlatform) return 0;
   thePlatform->arrive(*k);
   return 1;
+}
+
+// A click at a pixel of the canvas (the PC's pixels).
+EMSCRIPTEN_KEEPALIVE void vidpad_click(int x, int y) {
+  if (!thePlatform) return;
+  if (const auto cell = platform::web::cellAtCanvasPixel(x, y)) thePlatform->click(*cell);
 }
 
 // The page is going away: the work that changed is kept as on a hang-up.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "console/platform.h"
+#include "platform/web/canvas_cell.h"
 #include "platform/font/psf_font.h"
 #include "platform/web/memory_file_store.h"
 #include "platform/window/text_area.h"
@@ -38,6 +39,10 @@ class WebPlatform final : public console::Platform {
 
   // Keys from the page, taken at the next fetch.
   void arrive(const console::KeyEvent& key) { arrived_.push_back(key); }
+  // A click on a cell. The console has no mouse event yet: the platform keeps the last click
+  // for when it does.
+  void click(const CanvasCell& cell) { lastClick_ = cell; }
+  std::optional<CanvasCell> lastClick() const { return lastClick_; }
   // For tests: both blink phases held (glyphs shown, cursor drawn), or the clock's again.
   void holdPhases(std::optional<BlinkPhases> phases);
 
@@ -55,6 +60,7 @@ class WebPlatform final : public console::Platform {
   BlinkPhases shown_{};
   std::optional<BlinkPhases> held_;
   std::deque<console::KeyEvent> arrived_;
+  std::optional<CanvasCell> lastClick_;
   std::vector<std::uint32_t> area_;   // the text area, 0xAARRGGBB
   std::vector<std::uint8_t> canvas_;  // the canvas, RGBA bytes
 };

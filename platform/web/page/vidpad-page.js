@@ -179,6 +179,14 @@
       canvas.focus();
     });
   }
+  canvas.addEventListener('mousedown', (e) => {
+    if (!program || e.button !== 0) return;
+    startSound();
+    const r = canvas.getBoundingClientRect();
+    program._vidpad_click(Math.floor((e.clientX - r.left) * canvas.width / r.width),
+      Math.floor((e.clientY - r.top) * canvas.height / r.height));
+    wake();
+  });
   document.getElementById('fullscreen').addEventListener('click', async () => {
     try {
       await document.documentElement.requestFullscreen();
