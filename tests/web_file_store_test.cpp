@@ -111,5 +111,19 @@ TEST(WebTransfers, UploadsThroughTheImporters) {
   EXPECT_EQ(r.store.readFile("SCRND.BLD", 10000), image);
 }
 
+TEST(WebTransfers, KeptWorkTakenBack) {
+  Rig r;
+  startFolder(r.store);
+  EXPECT_EQ(takeBackKeptWork(r.store, "SCRNA.BLD"), "no work was kept for SCRNA.BLD");
+  bldtool::ScreenPage page = bldtool::blankPage();
+  page[0] = 'k';
+  r.store.restore("SCRNA.SAV", bldtool::imageFileFromPage(page));
+  r.told.clear();
+  EXPECT_EQ(takeBackKeptWork(r.store, "scrna.bld"), "");
+  EXPECT_EQ(bldtool::pageFromImageFile(r.store.readFile("SCRNA.BLD", 10000))[0], 'k');
+  EXPECT_FALSE(r.store.find("SCRNA.SAV"));
+  EXPECT_EQ(r.told, std::vector<std::string>{"SCRNA.BLD:3968"});
+}
+
 }  // namespace
 }  // namespace platform::web

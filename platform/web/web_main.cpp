@@ -150,6 +150,13 @@ EMSCRIPTEN_KEEPALIVE int vidpad_file(const char* name) {
   return 1;
 }
 
+// The work kept for a slot file (SCRNA.SAV for SCRNA.BLD) back in its place, as `mv` takes it
+// back on disk; "" when done, else why not, in the result.
+EMSCRIPTEN_KEEPALIVE int vidpad_take_back(const char* slotFile) {
+  result = platform::web::takeBackKeptWork(store(), slotFile);
+  return result.empty() ? 0 : 1;
+}
+
 EMSCRIPTEN_KEEPALIVE const char* vidpad_result() { return result.data(); }
 EMSCRIPTEN_KEEPALIVE int vidpad_result_size() { return static_cast<int>(result.size()); }
 

@@ -33,7 +33,7 @@ std::string importScreen(MemoryFileStore& store, const std::string& target,
   const std::string ext = extensionOf(sourceName);
   try {
     std::vector<std::uint8_t> image;
-    if (ext == "BLD") {
+    if (ext == "BLD" || ext == "SAV") {
       bldtool::pageFromImageFile(bytes);  // refuses what is not a screen image
       image = bytes;
     } else if (ext == "ANS") {
@@ -80,6 +80,23 @@ std::optional<std::string> screenPicture(const MemoryFileStore& store, const std
     rgba += static_cast<char>(255);
   }
   return rgba;
+}
+
+std::string recoveryFileOf(const std::string& slotFile) {
+  const std::string upper = upperName(slotFile);
+  const auto dot = upper.rfind('.');
+  return (dot == std::string::npos ? upper : upper.substr(0, dot)) + ".SAV";
+}
+
+std::string takeBackKeptWork(MemoryFileStore& store, const std::string& slotFile) {
+  if (!isUploadTarget(slotFile)) return "not a slot file: " + slotFile;
+  const std::string kept = recoveryFileOf(slotFile);
+  const std::vector<std::uint8_t>* bytes = store.find(kept);
+  if (bytes == nullptr) return "no work was kept for " + upperName(slotFile);
+  const std::vector<std::uint8_t> image = *bytes;
+  const std::string why = importScreen(store, slotFile, kept, image);
+  if (why.empty()) store.remove(kept);
+  return why;
 }
 
 void startFolder(MemoryFileStore& store) {

@@ -29,6 +29,11 @@ constexpr int kPictureHeight = 384;
 std::optional<std::string> screenPicture(const MemoryFileStore& store, const std::string& name,
                                          const font::PcGlyphs& glyphs);
 
+// The recovery file of a slot file (SCRNA.SAV for SCRNA.BLD) replaces it and is gone: "" when
+// done, else why not. The storage is told of the file replaced; the page removes the other.
+std::string recoveryFileOf(const std::string& slotFile);
+std::string takeBackKeptWork(MemoryFileStore& store, const std::string& slotFile);
+
 // A folder that has no files yet (a first visit) gets the four slot files, blank, so that the
 // designer starts as in a folder prepared for it.
 void startFolder(MemoryFileStore& store);

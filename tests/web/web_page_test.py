@@ -192,7 +192,8 @@ def test_saved_slot_survives_a_reload(page):
 
 
 def test_work_is_kept_when_the_page_goes_away(page):
-    """An unsaved drawing is kept as SCRNA.SAV, as on a hang-up; the next visit's title names it."""
+    """An unsaved drawing is kept as SCRNA.SAV, as on a hang-up, and the next visit takes it back
+    into SCRNA.BLD."""
     page.start()
     page.play([("text", " "), ("text", "unsaved")])
     page.browser.open("about:blank")
@@ -201,6 +202,10 @@ def test_work_is_kept_when_the_page_goes_away(page):
     assert saved is not None, "no SCRNA.SAV: " + str(page.browser.evaluate("vidpadPage.names()"))
     assert saved[7:21:2] == b"unsaved", "SCRNA.SAV does not hold the drawing"
     assert page.file("SCRNB.SAV") is None, "a slot that did not change was kept"
+    page.click("take-back")
+    page.browser.wait_for("document.getElementById('message').textContent.includes('is now')")
+    assert page.file("SCRNA.BLD") == saved and page.file("SCRNA.SAV") is None, \
+        "the kept work did not become SCRNA.BLD"
 
 
 def test_program_download_runs_in_the_interpreter(page):

@@ -15,6 +15,9 @@
   let oscillator = null;
   let program = null;       // the emscripten module, once it runs
   let draws = 0;
+  let firstDrawAt = null;   // ms after the page's navigation began
+  let keyAt = null;         // when the last key taken was pressed, until it is drawn
+  let keyToDraw = null;     // ms from that key to its drawing
   let closing = false;      // the page is going away
   const KEEP = 'vidpad-kept:';
   let waitingForKey = false; // the program waits for a key and nothing else
@@ -58,6 +61,18 @@
     done.then(() => writes.delete(done));
   }
 
+  function forget(name) {
+    kept.delete(name);
+    if (!db) return;
+    const done = new Promise((resolve) => {
+      const tx = db.transaction('files', 'readwrite');
+      tx.objectStore('files').delete(name);
+      tx.oncomplete = tx.onerror = tx.onabort = () => resolve();
+    });
+    writes.add(done);
+    done.then(() => writes.delete(done));
+  }
+
   // ---- the program's outside ----
   function wake() {
     clearTimeout(timer);
@@ -70,6 +85,12 @@
     draw(rgba, width, height) {
       context.putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), 0, 0);
       draws++;
+      const now = performance.now();
+      if (firstDrawAt === null) firstDrawAt = now;
+      if (keyAt !== null) {
+        keyToDraw = now - keyAt;
+        keyAt = null;
+      }
     },
     wait(ms) {
       return new Promise((resolve) => {
@@ -159,6 +180,7 @@
       (code, key) => program._vidpad_dom_key(code, key, mods(e)));
     if (taken) {
       e.preventDefault();
+      keyAt = e.timeStamp;
       wake();
     }
   });
@@ -259,6 +281,18 @@
     download(slot() + '.BAS', out, 'text/plain');
     say(slot() + '.BAS, from ' + slot() + '.BLD as last saved');
   });
+  document.getElementById('take-back').addEventListener('click', () => {
+    if (!program) return;
+    const target = slot() + '.BLD';
+    const kept = slot() + '.SAV';
+    if (withString(target, (at) => program._vidpad_take_back(at))) {
+      say(new TextDecoder().decode(resultBytes()));
+      return;
+    }
+    forget(kept);
+    say(kept + ' is now ' + target + ': F3 F2 in that slot loads it');
+    canvas.focus();
+  });
   document.getElementById('upload').addEventListener('change', async (e) => {
     const file = e.target.files[0];
     e.target.value = '';
@@ -297,6 +331,8 @@
     get draws() { return draws; },
     get running() { return program !== null; },
     get waitingForKey() { return waitingForKey; },
+    get firstDrawAt() { return firstDrawAt; },
+    get keyToDraw() { return keyToDraw; },
     flushed: () => Promise.all([...writes]),
     holdPhases: (on) => { if (program) program._vidpad_hold_phases(on ? 1 : 0); },
     file: (name) => kept.get(name) || null,
