@@ -33,9 +33,8 @@ def main():
                 b.open(url)
                 b.wait_for("window.vidpadPage && vidpadPage.firstDrawAt !== null")
                 titles.append(b.evaluate("vidpadPage.firstDrawAt"))
-            b.wait_for("vidpadPage.waitingForKey || true")
-            b.type(" ")
-            b.wait_for("vidpadPage.waitingForKey")
+            b.type(" ")  # past the title screen
+            time.sleep(0.5)
             latencies = []
             frame = b.evaluate("new Promise(r => requestAnimationFrame(t1 =>"
                                " requestAnimationFrame(t2 => r(t2 - t1))))")
@@ -43,13 +42,17 @@ def main():
                 b.type("x" if i % 79 else "\n")
                 b.wait_for("vidpadPage.keyToDraw !== null")
                 latencies.append(b.evaluate("vidpadPage.keyToDraw"))
-                b.evaluate("void 0")
             b.page("Performance.enable")
-            before = metrics(b)
-            time.sleep(IDLE_SECONDS)
-            after = metrics(b)
-            busy = after["TaskDuration"] - before["TaskDuration"]
-            wall = after["Timestamp"] - before["Timestamp"]
+            idle = {}
+            for held in (False, True):
+                b.evaluate(f"vidpadPage.holdPhases({'true' if held else 'false'})")
+                time.sleep(0.3)
+                before = metrics(b)
+                time.sleep(IDLE_SECONDS)
+                after = metrics(b)
+                wall = after["Timestamp"] - before["Timestamp"]
+                idle[held] = tuple(100 * (after[m] - before[m]) / wall
+                                   for m in ("TaskDuration", "ScriptDuration"))
     finally:
         server.terminate()
         server.wait(timeout=10)
@@ -58,13 +61,18 @@ def main():
     for name, size in sizes.items():
         print(f"| {name} | {size:,} |")
     print(f"| all | {sum(sizes.values()):,} |\n")
-    print("| measure | median | worst |\n|---|---:|---:|")
+    print("| measure | median (or all) | worst (or script) |\n|---|---:|---:|")
     print(f"| title screen drawn after navigation starts ({LOADS} loads) | "
           f"{statistics.median(titles):.0f} ms | {max(titles):.0f} ms |")
-    print(f"| a typed key drawn after its key event ({KEYS} keys) | "
+    ordered = sorted(latencies)
+    print(f"| a typed key drawn after its key event ({KEYS} keys; 95th percentile "
+          f"{ordered[int(len(ordered) * 0.95)]:.2f} ms) | "
           f"{statistics.median(latencies):.2f} ms | {max(latencies):.2f} ms |")
     print(f"| one animation frame, for comparison | {frame:.1f} ms | |")
-    print(f"| CPU while idle, cursor blinking ({IDLE_SECONDS} s) | {100 * busy / wall:.2f} % | |")
+    for held, what in ((False, "cursor blinking"), (True, "blinking held still")):
+        task, script = idle[held]
+        print(f"| CPU while idle, {what} ({IDLE_SECONDS} s): all the page's tasks, of them the "
+              f"page's script | {task:.2f} % | {script:.3f} % |")
 
 
 def metrics(b):

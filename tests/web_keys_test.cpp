@@ -63,7 +63,9 @@ TEST(WebKeys, DomKeysAsPcKeys) {
       {"Semicolon", "ö", 0, "char 148 scan 0"},  // another layout's letter, code page 437's
       {"", "€", 0, ""},                 // a character the PC lacks types nothing, but is ours
       {"ShiftLeft", "Shift", kShift, "-"},
-      {"KeyI", "I", kCtrl | kShift, "C-i"},  // as the PC has it: Ctrl+Shift+I is Ctrl+I
+      {"KeyI", "I", kCtrl | kShift, "C-i"},
+      {"KeyV", "V", kCtrl | kShift, "-"},  // the browser pastes, as a terminal does
+      {"KeyV", "v", kCtrl, "C-v"},  // as the PC has it: Ctrl+Shift+I is Ctrl+I
   };
   for (const Case& c : cases) {
     const DomKeyResult r = pcKeysForDom(c.code, c.key, c.mods);

@@ -154,6 +154,8 @@ DomKeyResult pcKeysForDom(std::string_view code, std::string_view key, unsigned 
   const bool command = (m & (mod::Ctrl | mod::Alt)) != 0 && (mods & dom_mod::AltGraph) == 0;
   const DomKeyRow* row = rowOf(code);
   const std::optional<char> letter = letterOf(code);
+  // Ctrl+Shift+V pastes, as in a terminal: the browser's paste then types the text.
+  if (letter == 'v' && m == (mod::Ctrl | mod::Shift)) return {};
   if (command && (letter || (row && row->kind == Kind::Char))) {
     const char32_t base = letter ? static_cast<char32_t>(*letter)
                                  : static_cast<char32_t>(static_cast<unsigned char>(row->base));

@@ -24,7 +24,7 @@ struct DomKeyResult {
 };
 
 // A key pressed. Alt+1 ... Alt+0 are F1 ... F10, as on a terminal: the browser or the desktop
-// keeps some function keys for itself.
+// keeps some function keys for itself. Ctrl+Shift+V is left to the browser, which pastes.
 DomKeyResult pcKeysForDom(std::string_view code, std::string_view key, unsigned mods);
 // Pasted text (UTF-8): the characters code page 437 has, as if typed; line ends as Enter.
 std::vector<console::KeyEvent> pcKeysForPaste(std::string_view utf8);

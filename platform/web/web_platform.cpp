@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/terminal/palette.h"
 
 // The page's side (page/vidpad.js): each call hands over to a function of the page's.
-EM_JS(void, vidpad_js_draw, (const std::uint8_t* rgba, int width, int height),
-      { Module.vidpadPage.draw(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height); });
+EM_JS(void, vidpad_js_draw, (const std::uint8_t* rgba, int x, int y, int width, int height), {
+  Module.vidpadPage.draw(HEAPU8.subarray(rgba, rgba + width * height * 4), x, y, width, height);
+});
 EM_JS(void, vidpad_js_tone, (double frequencyHz, double durationMs),
       { Module.vidpadPage.tone(frequencyHz, durationMs); });
 EM_JS(void, vidpad_js_stop_tone, (), { Module.vidpadPage.stopTone(); });
@@ -63,10 +65,42 @@ console::Micros WebPlatform::nextPhaseChange(console::Micros t) const {
 }
 
 void WebPlatform::show(BlinkPhases phases) {
-  drawCanvas(frame_.view(), glyphs_, phases, area_, canvas_);
-  vidpad_js_draw(canvas_.data(), kCanvasWidth, kCanvasHeight);
+  drawCanvas(frame_.view(), glyphs_, phases, area_, next_);
+  // Only the rectangle that changed goes to the canvas: a blink phase is a cell or a few.
+  const std::optional<PixelRect> changed =
+      drawn_ ? changedRect(canvas_, next_) : PixelRect{0, 0, kCanvasWidth, kCanvasHeight};
+  std::swap(canvas_, next_);
   shown_ = phases;
   drawn_ = true;
+  if (!changed) return;
+  const auto rowBytes = static_cast<std::size_t>(changed->width) * 4;
+  rect_.resize(rowBytes * static_cast<std::size_t>(changed->height));
+  for (int y = 0; y < changed->height; ++y)
+    std::memcpy(&rect_[static_cast<std::size_t>(y) * rowBytes],
+                &canvas_[(static_cast<std::size_t>(changed->top + y) * kCanvasWidth +
+                          static_cast<std::size_t>(changed->left)) * 4],
+                rowBytes);
+  vidpad_js_draw(rect_.data(), changed->left, changed->top, changed->width, changed->height);
+}
+
+std::optional<PixelRect> changedRect(const std::vector<std::uint8_t>& before,
+                                     const std::vector<std::uint8_t>& after) {
+  int top = kCanvasHeight, bottom = -1, left = kCanvasWidth, right = -1;
+  const std::size_t rowBytes = static_cast<std::size_t>(kCanvasWidth) * 4;
+  for (int y = 0; y < kCanvasHeight; ++y) {
+    const std::uint8_t* a = &before[static_cast<std::size_t>(y) * rowBytes];
+    const std::uint8_t* b = &after[static_cast<std::size_t>(y) * rowBytes];
+    if (std::memcmp(a, b, rowBytes) == 0) continue;
+    top = std::min(top, y);
+    bottom = y;
+    int x0 = 0, x1 = kCanvasWidth - 1;
+    while (std::memcmp(a + x0 * 4, b + x0 * 4, 4) == 0) ++x0;
+    while (std::memcmp(a + x1 * 4, b + x1 * 4, 4) == 0) --x1;
+    left = std::min(left, x0);
+    right = std::max(right, x1);
+  }
+  if (bottom < 0) return std::nullopt;
+  return PixelRect{left, top, right - left + 1, bottom - top + 1};
 }
 
 void WebPlatform::holdPhases(std::optional<BlinkPhases> phases) {

@@ -62,8 +62,21 @@ class WebPlatform final : public console::Platform {
   std::deque<console::KeyEvent> arrived_;
   std::optional<CanvasCell> lastClick_;
   std::vector<std::uint32_t> area_;   // the text area, 0xAARRGGBB
-  std::vector<std::uint8_t> canvas_;  // the canvas, RGBA bytes
+  std::vector<std::uint8_t> canvas_;  // the canvas as shown, RGBA bytes
+  std::vector<std::uint8_t> next_;    // the canvas being drawn
+  std::vector<std::uint8_t> rect_;    // the part of it that changed, handed to the page
 };
+
+struct PixelRect {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+};
+// Where two canvases (RGBA, kCanvasWidth x kCanvasHeight) differ: the smallest rectangle that
+// holds every pixel that changed, or nothing.
+std::optional<PixelRect> changedRect(const std::vector<std::uint8_t>& before,
+                                     const std::vector<std::uint8_t>& after);
 
 // The canvas's pixels (RGBA bytes, kCanvasWidth x kCanvasHeight) for a frame in given phases.
 void drawCanvas(const console::Frame& frame, const font::PcGlyphs& glyphs, BlinkPhases phases,

@@ -7,6 +7,7 @@ runs, a picture) and in (bldtool's importers), each against the command-line too
 
     web_page_test.py BUILD SITE
 """
+import json
 import os
 import shutil
 import subprocess
@@ -22,7 +23,8 @@ from png import first_differences, read_png  # noqa: E402
 TOP = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 BUILD, SITE = (os.path.abspath(a) for a in sys.argv[1:3])
 
-# Steps as ("key", name) or ("text", characters), in the key script's names.
+# Steps as ("key", name), ("text", characters) or ("paste", characters), in the key script's
+# names; pasted text is typed text to the designer.
 TITLE_BOX = [
     ("text", " "),
     ("key", "F2"), ("key", "F1"), ("key", "F6"),  # bright yellow
@@ -30,6 +32,7 @@ TITLE_BOX = [
     ("text", "╔══ Web ══╗"), ("key", "Enter"), ("key", "Tab"), ("key", "Tab"),
     ("text", "║ VIDPAD! ║"),
     ("key", "F2"), ("key", "F3"), ("key", "F2"), ("text", " *"),  # blinking bright green
+    ("paste", "☺½"),  # typed as the characters, as in a terminal
     ("key", "F1"), ("key", "F4"), ("key", "F3"),  # a light blue border
     ("key", "F3"), ("key", "F1"),  # saved to SCRNA.BLD
 ]
@@ -84,6 +87,11 @@ class Page:
         for kind, value in steps:
             if kind == "key":
                 self.browser.press(value)
+            elif kind == "paste":
+                self.browser.evaluate(
+                    "(() => { const d = new DataTransfer(); d.setData('text/plain', %s);"
+                    " window.dispatchEvent(new ClipboardEvent('paste', {clipboardData: d})); })()"
+                    % json.dumps(value))
             else:
                 self.browser.type(value)
             self.settle()

@@ -82,8 +82,8 @@
     if (w) w();
   }
   const page = {
-    draw(rgba, width, height) {
-      context.putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), 0, 0);
+    draw(rgba, x, y, width, height) {
+      context.putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), x, y);
       draws++;
       const now = performance.now();
       if (firstDrawAt === null) firstDrawAt = now;
@@ -181,6 +181,7 @@
     if (taken) {
       e.preventDefault();
       keyAt = e.timeStamp;
+      keyToDraw = null;
       wake();
     }
   });
@@ -334,7 +335,11 @@
     get firstDrawAt() { return firstDrawAt; },
     get keyToDraw() { return keyToDraw; },
     flushed: () => Promise.all([...writes]),
-    holdPhases: (on) => { if (program) program._vidpad_hold_phases(on ? 1 : 0); },
+    holdPhases: (on) => {
+      if (!program) return;
+      program._vidpad_hold_phases(on ? 1 : 0);
+      wake(); // a wait with no phase to wait for gets one again
+    },
     file: (name) => kept.get(name) || null,
     names: () => [...kept.keys()].sort(),
   };
