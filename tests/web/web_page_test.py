@@ -161,14 +161,20 @@ def same_picture(page_picture, window, what):
 # ---- the tests ----
 
 def test_screens_match_the_window(page):
-    """The title screen, then a boxed title typed in colour and saved: each as the window draws it."""
+    """The title screen, a boxed title typed in colour and saved, then the first help page, which
+    comes with the page: each as the window draws it."""
     page.start()
     folder = blank_folder()
+    for n in "123":  # the help pages the page was built with, beside the window's designer
+        shutil.copy(os.path.join(BUILD, f"SCRNHLP{n}.BLD"), folder)
     try:
-        for steps, what in (([], "title screen"), (TITLE_BOX, "boxed title")):
+        done = []
+        for steps, what in (([], "title screen"), (TITLE_BOX, "boxed title"),
+                            ([("key", "F5")], "help page")):
             page.play(steps)
+            done += steps
             shot = page.picture()
-            same_picture(shot, window_picture(steps, blank_folder_copy(folder), shot[:2]), what)
+            same_picture(shot, window_picture(done, blank_folder_copy(folder), shot[:2]), what)
     finally:
         shutil.rmtree(folder)
 
