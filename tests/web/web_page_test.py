@@ -186,6 +186,20 @@ def blank_folder_copy(folder):
     return copy
 
 
+def test_keys_the_browser_keeps(page):
+    """The page keeps its own keys from the browser and leaves the browser's alone."""
+    page.start()
+    for code, key, mods, ours in (("F5", "F5", {}, True), ("Digit3", "3", {"altKey": True}, True),
+                                  ("F12", "F12", {}, False), ("F11", "F11", {}, False),
+                                  ("KeyV", "V", {"ctrlKey": True, "shiftKey": True}, False),
+                                  ("ShiftLeft", "Shift", {"shiftKey": True}, False)):
+        prevented = page.browser.evaluate(
+            "(() => { const e = new KeyboardEvent('keydown', Object.assign({code: %s, key: %s,"
+            " cancelable: true}, %s)); window.dispatchEvent(e); return e.defaultPrevented; })()"
+            % (json.dumps(code), json.dumps(key), json.dumps(mods)))
+        assert prevented == ours, f"{code} {mods}: kept from the browser: {prevented}"
+
+
 def test_saved_slot_survives_a_reload(page):
     """What F3 F1 saved is the file the designer writes on disk, and a reload starts with it."""
     page.start()
