@@ -200,6 +200,29 @@ def test_keys_the_browser_keeps(page):
         assert prevented == ours, f"{code} {mods}: kept from the browser: {prevented}"
 
 
+def test_tones_are_the_designers(page):
+    """The spare function keys' beeps reach the page's sound as the designer asks for them, as
+    `vidpad --play --tones` lists them, and sound once the first key has started the sound."""
+    page.start()
+    steps = [("text", " "), ("key", "F6"), ("key", "F7")]
+    page.play(steps)
+    heard = page.browser.evaluate("vidpadPage.tones")
+    folder = blank_folder()
+    try:
+        script = folder + ".key"
+        with open(script, "w") as f:
+            f.write(key_script(steps))
+        played = subprocess.run([os.path.join(BUILD, "vidpad"), "--play", script, "--tones"],
+                                cwd=folder, capture_output=True, text=True, timeout=60)
+        os.remove(script)
+    finally:
+        shutil.rmtree(folder)
+    expected = [line for line in played.stderr.splitlines() if line.startswith("tone ")]
+    got = [f"tone {t['frequency']:g} Hz {t['ms']:g} ms" for t in heard]
+    assert expected and got == expected, f"tones {got} against {expected}"
+    assert heard[-1]["sounded"], "the last tone was not sounded"
+
+
 def test_saved_slot_survives_a_reload(page):
     """What F3 F1 saved is the file the designer writes on disk, and a reload starts with it."""
     page.start()

@@ -19,6 +19,7 @@
   let keyAt = null;         // when the last key taken was pressed, until it is drawn
   let keyToDraw = null;     // ms from that key to its drawing
   let closing = false;      // the page is going away
+  const tones = [];         // the last tones asked for, for tests
   const KEEP = 'vidpad-kept:';
   let waitingForKey = false; // the program waits for a key and nothing else
 
@@ -100,6 +101,8 @@
       });
     },
     tone(frequency, ms) {
+      tones.push({ frequency, ms, sounded: audio !== null && audio.state === 'running' });
+      if (tones.length > 100) tones.shift();
       if (!audio || audio.state !== 'running') return; // sound starts with the first key
       page.stopTone();
       const o = audio.createOscillator();
@@ -334,6 +337,7 @@
     get waitingForKey() { return waitingForKey; },
     get firstDrawAt() { return firstDrawAt; },
     get keyToDraw() { return keyToDraw; },
+    get tones() { return tones.slice(); },
     flushed: () => Promise.all([...writes]),
     holdPhases: (on) => {
       if (!program) return;
