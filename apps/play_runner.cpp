@@ -329,7 +329,7 @@ int runPlayCommand(const std::vector<std::string>& args, std::istream& in, std::
     // Made once the script is known to be there, so that a script that cannot be read leaves no
     // folder behind.
     if (folder) {
-      if (auto why = makeWorkFolder(*folder)) {
+      if (auto why = platform::makeWorkFolder(*folder)) {
         say(*why);
         return kPlayFailed;
       }
