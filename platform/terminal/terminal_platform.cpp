@@ -134,6 +134,7 @@ void TerminalPlatform::fetchKeys(std::vector<console::KeyEvent>& out, console::M
       console::Micros deadline = std::min(waitUntil, decoder_.pendingDeadline());
       if (haveFrame_ && blinking_) deadline = std::min(deadline, nextBlinkChange(t));
       if (!session_.attached()) deadline = std::min(deadline, t + TtySession::kDetachedCheck);
+      if (toneOutput_) deadline = std::min(deadline, toneOutput_->service(t));
       timeoutMs = -1;
       if (deadline != console::kForever) {
         const console::Micros ms = (std::max<console::Micros>(deadline - t, 0) + 999) / 1000;
