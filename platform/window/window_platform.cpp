@@ -68,6 +68,7 @@ WindowPlatform::WindowPlatform(Options options)
     if (window_ == nullptr)
       throw WindowUnavailable(std::string("cannot open a window: ") + SDL_GetError());
     SDL_SetWindowMinimumSize(window_, kTextAreaWidth, kTextAreaHeight);
+    x11_ = X11Picture::forWindow(window_);
     attachSurface();
     SDL_StartTextInput();
     tones_.emplace(options_.whenNoSound);
@@ -85,6 +86,7 @@ WindowPlatform::~WindowPlatform() {
 void WindowPlatform::release() {
   tones_.reset();
   canvas_.detach();
+  x11_.reset();
   if (shadow_) SDL_FreeSurface(shadow_);
   shadow_ = nullptr;
   surface_ = nullptr;
@@ -96,6 +98,21 @@ void WindowPlatform::release() {
 
 void WindowPlatform::attachSurface() {
   surfaceStale_ = false;
+  if (x11_) {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    if (x11_->resize(width, height)) {
+      std::array<std::uint32_t, 16> colours{};
+      for (int c = 0; c < 16; ++c) {
+        const Rgb rgb = pcColourRgb(c);
+        colours[static_cast<std::size_t>(c)] = static_cast<std::uint32_t>(rgb.r) << 16 |
+                                               static_cast<std::uint32_t>(rgb.g) << 8 | rgb.b;
+      }
+      canvas_.attach(x11_->pixels(), width, height, width, colours);
+      return;
+    }
+    x11_.reset();  // SDL's surface after all
+  }
   surface_ = SDL_GetWindowSurface(window_);
   if (surface_ == nullptr)
     throw WindowUnavailable(std::string("cannot draw in the window: ") + SDL_GetError());
@@ -151,6 +168,10 @@ void WindowPlatform::show(BlinkPhases phases) {
   shown_ = phases;
   if (std::exchange(exposed_, false)) changed_.assign(1, {0, 0, canvas_.width(), canvas_.height()});
   if (changed_.empty()) return;
+  if (x11_) {
+    x11_->put(changed_);
+    return;
+  }
   std::vector<SDL_Rect> rects;
   rects.reserve(changed_.size());
   for (const PixelRect& r : changed_) rects.push_back({r.x, r.y, r.width, r.height});
@@ -165,10 +186,15 @@ void WindowPlatform::show(BlinkPhases phases) {
 WindowPlatform::Picture WindowPlatform::capture(std::optional<BlinkPhases> phases) {
   show(phases.value_or(phasesAt(now())));
   Picture picture;
-  picture.width = surface_->w;
-  picture.height = surface_->h;
+  picture.width = canvas_.width();
+  picture.height = canvas_.height();
   picture.pixels.resize(static_cast<std::size_t>(picture.width) *
                         static_cast<std::size_t>(picture.height));
+  if (x11_) {
+    const std::uint32_t* from = x11_->pixels();
+    for (std::size_t i = 0; i < picture.pixels.size(); ++i) picture.pixels[i] = from[i] | 0xFF000000u;
+    return picture;
+  }
   SDL_ConvertPixels(surface_->w, surface_->h, surface_->format->format, surface_->pixels,
                     surface_->pitch, SDL_PIXELFORMAT_ARGB8888, picture.pixels.data(),
                     picture.width * static_cast<int>(sizeof(std::uint32_t)));

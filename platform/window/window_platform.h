@@ -10,6 +10,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -21,6 +22,7 @@
 #include "platform/window/hang_up_watcher.h"
 #include "platform/window/sdl_tones.h"
 #include "platform/window/text_area.h"
+#include "platform/window/x11_picture.h"
 
 struct SDL_Window;
 struct SDL_Surface;
@@ -105,7 +107,8 @@ class WindowPlatform final : public console::Platform {
   font::PcGlyphs glyphs_;
   bool videoStarted_ = false;
   SDL_Window* window_ = nullptr;
-  SDL_Surface* surface_ = nullptr;  // the window's, owned by SDL
+  std::unique_ptr<X11Picture> x11_;  // on X11: pixels of our own, put up by Xlib
+  SDL_Surface* surface_ = nullptr;   // elsewhere the window's, owned by SDL
   SDL_Surface* shadow_ = nullptr;   // 32-bit pixels painted for a surface of another depth
   TextAreaCanvas canvas_;
   std::vector<PixelRect> changed_;
