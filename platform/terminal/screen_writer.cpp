@@ -129,6 +129,7 @@ std::string ScreenWriter::update(const console::Frame& frame, bool blinkOn, Term
 
   const bool full = mode_ != Mode::Page;
   if (full) {
+    out.reserve(6 * kPageColumns * kPageRows);  // a whole page in few colours, in one go
     out += "\x1b[0m";
     fg_ = bg_ = row_ = col_ = kUnknown;
     mode_ = Mode::Page;
