@@ -22,6 +22,10 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+// SDL's X11 display connects to D-Bus (for the screen saver), whose library keeps a buffer
+// to the end of the process: not ours to free, so the leak checker lets it be.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 namespace platform {
 namespace {
 
