@@ -20,11 +20,10 @@ import sys
 import tempfile
 import time
 
+from terminal_bench import fresh_folder  # the same four blank slot files in a folder of its own
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SCREEN = (1920, 1080)
-# The same blank slot files as the terminal benchmark's.
-BLANK_SLOT = bytes([253, 0x00, 0xB8, 0, 0, 0x00, 0x0F]) + bytes([32, 7]) * 1920 + bytes([26])
-BLANK_SLOT += bytes(3968 - len(BLANK_SLOT))
 
 
 def now():
@@ -98,14 +97,6 @@ def start_xvfb():
         number += chunk
     os.close(r)
     return proc, ":" + number.decode().strip()
-
-
-def fresh_folder(base, name):
-    path = tempfile.mkdtemp(prefix=name + "-", dir=base)
-    for letter in "ABCD":
-        with open(os.path.join(path, "SCRN%s.BLD" % letter), "wb") as f:
-            f.write(BLANK_SLOT)
-    return path
 
 
 def vertical_scale(s):
