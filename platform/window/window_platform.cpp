@@ -51,9 +51,6 @@ WindowPlatform::WindowPlatform(Options options)
       files_("."),
       epoch_(now()) {
   if (options_.endInOrderOnHangUp) hangUp_.emplace();
-  // The window's surface in the display's own memory (X11's shared images), not a texture of a
-  // GPU context that SDL would otherwise make to hold it, with its libraries and threads.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     throw WindowUnavailable(std::string("cannot open a window: ") + SDL_GetError());
   videoStarted_ = true;
@@ -61,6 +58,11 @@ WindowPlatform::WindowPlatform(Options options)
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver == nullptr || (isHeadlessDriver(driver) && !driverAskedFor(driver)))
       throw WindowUnavailable(noDisplayMessage());
+    // Where the display has a framebuffer of its own (X11's shared images), the window's surface
+    // is kept there rather than in a texture of a GPU context that SDL would otherwise make to
+    // hold it, with its libraries and threads. Elsewhere (Wayland) that texture is SDL's only way.
+    if (std::string_view(driver) == "x11" || isHeadlessDriver(driver))
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     const PixelSize size = options_.windowSize.value_or(defaultWindowSize());
     window_ =
         SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
