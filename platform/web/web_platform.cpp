@@ -22,17 +22,13 @@ namespace platform::web {
 
 void drawCanvas(const console::Frame& frame, const font::PcGlyphs& glyphs, BlinkPhases phases,
                 std::vector<std::uint32_t>& area, std::vector<std::uint8_t>& canvas) {
-  area.resize(kTextAreaPixels);
+  area.resize(static_cast<std::size_t>(kCanvasWidth) * kCanvasHeight);
   canvas.resize(static_cast<std::size_t>(kCanvasWidth) * kCanvasHeight * 4);
-  drawTextArea(frame, glyphs, phases, std::span<std::uint32_t, kTextAreaPixels>(area));
-  const std::uint32_t border = argbOfPcColour(borderShade(frame.borderColour));
+  paintTextArea(frame, glyphs, phases, area, kCanvasWidth, kCanvasHeight);
   for (int y = 0; y < kCanvasHeight; ++y) {
     for (int x = 0; x < kCanvasWidth; ++x) {
-      const int ax = x - kBorderPixelsX, ay = y - kBorderPixelsY;
-      const bool inside = ax >= 0 && ay >= 0 && ax < kTextAreaWidth && ay < kTextAreaHeight;
       const std::uint32_t p =
-          inside ? area[static_cast<std::size_t>(ay) * kTextAreaWidth + static_cast<std::size_t>(ax)]
-                 : border;
+          area[static_cast<std::size_t>(y) * kCanvasWidth + static_cast<std::size_t>(x)];
       std::uint8_t* out = &canvas[(static_cast<std::size_t>(y) * kCanvasWidth +
                                    static_cast<std::size_t>(x)) * 4];
       out[0] = static_cast<std::uint8_t>(p >> 16);

@@ -69,7 +69,7 @@ std::optional<std::string> screenPicture(const MemoryFileStore& store, const std
   const console::Frame frame{std::span<const std::uint8_t, console::kPageBytes>(cells), 1, 1,
                              false, console::CursorShape::Underline, 0};
   std::vector<std::uint32_t> area(kTextAreaPixels);
-  drawTextArea(frame, glyphs, {true, true}, std::span<std::uint32_t, kTextAreaPixels>(area));
+  paintTextArea(frame, glyphs, {true, true}, area, kTextAreaWidth, kTextAreaHeight);
   std::string rgba;
   rgba.reserve(static_cast<std::size_t>(kPictureWidth) * kPictureHeight * 4);
   for (std::size_t i = 0; i < static_cast<std::size_t>(kPictureWidth) * kPictureHeight; ++i) {
