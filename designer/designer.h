@@ -9,6 +9,8 @@
 #include "console/key_source.h"
 #include "console/text_console.h"
 #include "designer/edit_session.h"
+#include "designer/glyph_picker.h"
+#include "designer/undo_recorder.h"
 
 namespace designer {
 
@@ -58,6 +60,12 @@ struct Designer {
   FailurePlace failurePlace;
   // For tests that check the status line: called each time restartEditing has drawn it.
   std::function<void()> onRestart;
+  // Undo and redo of every drawing (undo_keys.cpp).
+  UndoRecorder undo;
+  // The glyph picker opens on the code last typed from it.
+  int lastPickedCode = 1;
+  // Row 25 shows the cell inspector's line until the next key.
+  bool inspectorShown = false;
 };
 
 // Runs the designer until it ends (by quitting: console::ProgramEnd is thrown).
@@ -69,6 +77,8 @@ struct Designer {
 // Start-up: continues at restartEditing through the slot loads.
 [[noreturn]] void startDesigner(Designer& d);
 void showTitleScreen(Designer& d);
+// F1 to F10 type their numbers whenever their traps are off.
+void defineAnswerSoftKeys(Designer& d);
 // Loads the slot files from firstSlot on, then continues at restartEditing.
 [[noreturn]] void loadStartupSlots(Designer& d, int firstSlot);
 
@@ -84,6 +94,19 @@ void blankLastCell(Designer& d);
 void armKeyTrapHandlers(Designer& d);
 // The two-byte keys the poll returns (s.lastKey): the editing keys; others are ignored.
 Entry dispatchExtendedKey(Designer& d);
+
+// The boundary between two actions, which the edit loop and the trap handlers mark: the pages
+// are compared for undo steps (undo_keys.cpp). A key or trap that begins an action says which
+// kind it is; row 25 then gets back the status line if the inspector had it.
+void actionBoundary(Designer& d);
+void actionBegins(Designer& d, ActionKind kind);
+// Alt-Z and Alt-Y: the current page's last step undone, or the next one redone, with its
+// cursor; two beeps when there is none.
+void undoStep(Designer& d);
+void redoStep(Designer& d);
+// Alt-G: the glyph picker, until Esc or Alt-G; Alt-Q: the cell inspector's line on row 25.
+void pickGlyphs(Designer& d);
+void inspectCell(Designer& d);
 
 // Trap handlers. Each ends by continuing at an entry point, or ends the program.
 [[noreturn]] void screenMenu(Designer& d);

@@ -105,6 +105,7 @@ void runEditLoop(Designer& d, Entry entry) {
 }
 
 Entry restartEditing(Designer& d) {
+  actionBoundary(d);
   d.keys.flushTypeAhead();
   // A soft-key text left half read by a menu answer would otherwise be typed into the drawing
   // by the first poll.
@@ -127,10 +128,13 @@ Entry editLoopTop(Designer& d) {
 
 Entry pollForKey(Designer& d) {
   EditSession& s = d.s;
+  actionBoundary(d);
   d.con.setColours(s.drawFg, s.drawBg);
   s.lastKey = d.keys.pollKeyboard();
-  if (s.lastKey.size() == 2) return dispatchExtendedKey(d);
   if (s.lastKey.empty()) return Entry::PollForKey;
+  const bool printable = s.lastKey.size() == 1 && static_cast<std::uint8_t>(s.lastKey[0]) >= ' ';
+  actionBegins(d, printable ? ActionKind::Typing : ActionKind::Other);
+  if (s.lastKey.size() == 2) return dispatchExtendedKey(d);
   return actOnKey(d, static_cast<std::uint8_t>(s.lastKey[0]));
 }
 

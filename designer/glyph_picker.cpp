@@ -17,7 +17,6 @@ constexpr int kRow = 16;  // codes in a row of the table
 
 // Control codes and keys the picker reads.
 constexpr char kEnter = 13, kEsc = 27;
-constexpr std::uint8_t kAltG = 34;
 
 // The table: bright white on blue, hexadecimal labels in yellow, those of the code under the
 // cursor in light red, and that code's glyph in bright white on red.
@@ -85,7 +84,7 @@ PickerAction pickerKey(PickerState& state, std::string_view key) {
   if (key.size() != 2 || key[0] != 0) return PickerAction::None;
   int step = 0;
   switch (static_cast<std::uint8_t>(key[1])) {
-    case kAltG: return PickerAction::Leave;
+    case scan::AltG: return PickerAction::Leave;
     case scan::Left: step = -1; break;
     case scan::Right: step = 1; break;
     case scan::Up:
