@@ -8,6 +8,7 @@
 #include <optional>
 #include <string_view>
 
+#include "console/colours.h"
 #include "console/image_file_log.h"
 #include "console/overlay.h"
 #include "console/platform.h"
@@ -28,6 +29,17 @@ constexpr int cellOffset(int row, int col) { return (row - 1) * 160 + (col - 1) 
 // The attribute that setColours gives for a character colour 0-31 and a background 0-15.
 constexpr int attributeFor(int charColour, int backColour) {
   return (backColour % 8) * 16 + charColour % 16 + (charColour >= 16 ? 128 : 0);
+}
+
+// Its inverse: the colours setColours takes to give an attribute 0-255, the blink bit (128) as
+// a character colour of 16 and up.
+struct CellColours {
+  int charColour;  // 0-31
+  int backColour;  // 0-7
+  friend bool operator==(const CellColours&, const CellColours&) = default;
+};
+constexpr CellColours coloursOf(int attribute) {
+  return {attribute % 16 + (attribute >= 128 ? colour::Blink : 0), (attribute / 16) % 8};
 }
 
 class TextConsole {

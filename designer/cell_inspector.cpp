@@ -16,7 +16,6 @@ constexpr std::array<std::string_view, 16> kColourNames{
 
 // The segment of colour text memory, as a BASIC program's DEF SEG names it.
 constexpr std::string_view kSegment = "&HB800";
-constexpr int kBlinkBit = 0x80;
 
 }  // namespace
 
@@ -29,10 +28,11 @@ std::string inspectorLine(int page, Cursor at, int ch, int attr) {
   line += static_cast<char>(ch);  // the glyph, whatever the code: row 25 is written cell by cell
   std::snprintf(text, sizeof text, "  ATTR %d ", attr);
   line += text;
-  line += colourName(attr & 0x0F);
+  const console::CellColours colours = console::coloursOf(attr);
+  line += colourName(colours.charColour % console::colour::Blink);
   line += " ON ";
-  line += colourName((attr >> 4) & 0x07);
-  if (attr & kBlinkBit) line += " BLINK";
+  line += colourName(colours.backColour);
+  if (colours.charColour >= console::colour::Blink) line += " BLINK";
   line += "  ";
   line += kSegment;
   line += ":" + std::to_string(page + console::cellOffset(at.row, at.col));

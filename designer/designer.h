@@ -4,8 +4,10 @@
 // designer/README.md draws the chain.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
+#include "console/basic_error.h"
 #include "console/key_source.h"
 #include "console/text_console.h"
 #include "designer/edit_session.h"
@@ -38,8 +40,8 @@ struct FailurePlace {
     StartupLoad,
     Editing,
     // A load into the current page while the page's own content waits in a file, which the
-    // error handler loads back: the help viewer's pages (the slot in "SCRNTMP2.BLD"), opening
-    // the notes pad (the slot in "SCRNTMP1.BLD"), closing it (the notes in "SCRNOTES.BLD").
+    // error handler loads back: the help viewer's pages (the slot in kHelpCovers), opening the
+    // notes pad (the slot in kNotesCovers), closing it (the notes in kNotesFile); files.h.
     HelpShown,
     NotesOpening,
     NotesClosing,
@@ -55,11 +57,9 @@ struct Designer {
   console::TextConsole& con;
   console::KeySource& keys;
   EditSession s;
-  // Set around each start-up slot load and each load that replaces a page's own content;
-  // editing otherwise.
+  // Set by loadIntoPage for each start-up slot load and each load that replaces a page's own
+  // content; editing otherwise.
   FailurePlace failurePlace;
-  // For tests that check the status line: called each time restartEditing has drawn it.
-  std::function<void()> onRestart;
   // Undo and redo of every drawing (undo_keys.cpp).
   UndoRecorder undo;
   // The glyph picker opens on the code last typed from it.
@@ -68,8 +68,12 @@ struct Designer {
   bool inspectorShown = false;
 };
 
+// Told of each step of the edit loop once it has run, with the entry it ran (restartEditing has
+// then drawn the status line); for a caller that watches the session, such as a test.
+using StepWatch = std::function<void(Entry)>;
+
 // Runs the designer until it ends (by quitting: console::ProgramEnd is thrown).
-[[noreturn]] void runDesigner(Designer& d);
+[[noreturn]] void runDesigner(Designer& d, const StepWatch& watch = {});
 
 // Ends the running handler, if any, and continues at the entry point.
 [[noreturn]] void continueAt(Designer& d, Entry entry, int slot = 0);
@@ -83,7 +87,7 @@ void defineAnswerSoftKeys(Designer& d);
 [[noreturn]] void loadStartupSlots(Designer& d, int firstSlot);
 
 // The edit loop, from one of its four entry points; it never ends by itself.
-[[noreturn]] void runEditLoop(Designer& d, Entry entry);
+[[noreturn]] void runEditLoop(Designer& d, Entry entry, const StepWatch& watch = {});
 // The steps of the loop: each does its part and gives the entry the loop goes on at.
 Entry restartEditing(Designer& d);
 Entry armKeyTraps(Designer& d);
@@ -92,8 +96,8 @@ Entry pollForKey(Designer& d);
 void drawStatusLine(Designer& d);
 void blankLastCell(Designer& d);
 void armKeyTrapHandlers(Designer& d);
-// The two-byte keys the poll returns (s.lastKey): the editing keys; others are ignored.
-Entry dispatchExtendedKey(Designer& d);
+// A two-byte key the poll returned, by its scan code: the editing keys; others are ignored.
+Entry dispatchExtendedKey(Designer& d, std::uint8_t scanCode);
 
 // The boundary between two actions, which the edit loop and the trap handlers mark: the pages
 // are compared for undo steps (undo_keys.cpp). A key or trap that begins an action says which
@@ -125,6 +129,7 @@ void inspectCell(Designer& d);
 Resume resumeAfterFailure(const FailurePlace& place);
 // The one error handler: shows the failure, asks continue or quit and continues at the place
 // the resume table gives (or at quitProgram).
-[[noreturn]] void recoverFromError(Designer& d, int errorNumber, const FailurePlace& place);
+[[noreturn]] void recoverFromError(Designer& d, console::ErrorCode error,
+                                   const FailurePlace& place);
 
 }  // namespace designer

@@ -6,11 +6,17 @@
 
 #include "designer/designer.h"
 #include "designer/layout.h"
+#include "designer/page_edits.h"
 
 namespace designer {
 namespace {
 
 using namespace console::colour;
+
+// The control codes the loop acts on itself; every other code is typed.
+namespace code {
+constexpr std::uint8_t Backspace = 8, Tab = 9, Enter = 13, Esc = 27;
+}  // namespace code
 
 // Writes one typed character at the cursor in the drawing colours and moves the cursor on.
 void typeCharacter(Designer& d, std::uint8_t code) {
@@ -23,22 +29,12 @@ void typeCharacter(Designer& d, std::uint8_t code) {
   } else {
     d.con.printText(std::string(1, static_cast<char>(code)));
   }
-  if (s.col() < kLastCol) {
-    ++s.col();
-  } else if (s.row() < kLastDrawRow) {
-    s.col() = 1;
-    ++s.row();
-  }
+  s.moveCursor(nextCell(s.cursor()));
 }
 
 void backspace(Designer& d) {
   EditSession& s = d.s;
-  if (s.col() > 1) {
-    --s.col();
-  } else if (s.row() > 1) {
-    s.col() = kLastCol;
-    --s.row();
-  }
+  s.moveCursor(previousCell(s.cursor()));
   d.con.placeCursor(s.row(), s.col(), 1);
   d.con.setColours(colours::Blank, s.drawBg);
   d.con.printText(" ");
@@ -60,19 +56,16 @@ void eraseRow(Designer& d) {
 Entry actOnKey(Designer& d, std::uint8_t code) {
   EditSession& s = d.s;
   switch (code) {
-    case 13:
-      if (s.row() < kLastDrawRow) {
-        s.col() = 1;
-        ++s.row();
-      }
+    case code::Enter:
+      if (s.row() < kLastDrawRow) s.moveCursor({s.row() + 1, 1});
       break;
-    case 9:
+    case code::Tab:
       s.col() = std::min(s.col() + 8, kLastCol);
       break;
-    case 8:
+    case code::Backspace:
       backspace(d);
       break;
-    case 27:
+    case code::Esc:
       eraseRow(d);
       break;
     default:
@@ -81,26 +74,28 @@ Entry actOnKey(Designer& d, std::uint8_t code) {
   return Entry::EditLoopTop;
 }
 
+Entry runStep(Designer& d, Entry entry) {
+  switch (entry) {
+    case Entry::RestartEditing:
+      return restartEditing(d);
+    case Entry::ArmKeyTraps:
+      return armKeyTraps(d);
+    case Entry::EditLoopTop:
+      return editLoopTop(d);
+    case Entry::PollForKey:
+      return pollForKey(d);
+    default:
+      continueAt(d, entry);  // not an edit-loop entry: the trampoline runs it
+  }
+}
+
 }  // namespace
 
-void runEditLoop(Designer& d, Entry entry) {
+void runEditLoop(Designer& d, Entry entry, const StepWatch& watch) {
   for (;;) {
-    switch (entry) {
-      case Entry::RestartEditing:
-        entry = restartEditing(d);
-        break;
-      case Entry::ArmKeyTraps:
-        entry = armKeyTraps(d);
-        break;
-      case Entry::EditLoopTop:
-        entry = editLoopTop(d);
-        break;
-      case Entry::PollForKey:
-        entry = pollForKey(d);
-        break;
-      default:
-        continueAt(d, entry);  // not an edit-loop entry: the trampoline runs it
-    }
+    const Entry next = runStep(d, entry);
+    if (watch) watch(entry);
+    entry = next;
   }
 }
 
@@ -111,7 +106,6 @@ Entry restartEditing(Designer& d) {
   // by the first poll.
   d.keys.clearSoftKeyRemainder();
   drawStatusLine(d);
-  if (d.onRestart) d.onRestart();
   return Entry::ArmKeyTraps;
 }
 
@@ -131,11 +125,13 @@ Entry pollForKey(Designer& d) {
   actionBoundary(d);
   d.con.setColours(s.drawFg, s.drawBg);
   s.lastKey = d.keys.pollKeyboard();
-  if (s.lastKey.empty()) return Entry::PollForKey;
-  const bool printable = s.lastKey.size() == 1 && static_cast<std::uint8_t>(s.lastKey[0]) >= ' ';
+  const std::string& key = s.lastKey;
+  if (key.empty()) return Entry::PollForKey;
+  // A typed printable character goes on a run of typing; control codes and other keys do not.
+  const bool printable = key.size() == 1 && static_cast<std::uint8_t>(key[0]) >= ' ';
   actionBegins(d, printable ? ActionKind::Typing : ActionKind::Other);
-  if (s.lastKey.size() == 2) return dispatchExtendedKey(d);
-  return actOnKey(d, static_cast<std::uint8_t>(s.lastKey[0]));
+  if (key.size() == 2) return dispatchExtendedKey(d, static_cast<std::uint8_t>(key[1]));
+  return actOnKey(d, static_cast<std::uint8_t>(key[0]));
 }
 
 void blankLastCell(Designer& d) {

@@ -20,11 +20,8 @@ namespace scan = console::scan;
 
 constexpr Cursor kCentre{12, 40};
 
-Cursor cursorOf(Designer& d) { return {d.s.row(), d.s.col()}; }
-void setCursor(Designer& d, Cursor at) {
-  d.s.row() = at.row;
-  d.s.col() = at.col;
-}
+Cursor cursorOf(const Designer& d) { return d.s.cursor(); }
+void setCursor(Designer& d, Cursor at) { d.s.moveCursor(at); }
 
 // Blanks left by Del, Ins, Alt-D and Alt-I: bright white on the drawing background.
 int blankAttr(const Designer& d) { return console::attributeFor(colours::Blank, d.s.drawBg); }
@@ -52,16 +49,16 @@ void eraseToEndOfRow(Designer& d) {
 // Lines of the cell under the cursor, its character stored as it is (a code below 32 shows as
 // its glyph and does nothing).
 void horizontalLine(Designer& d) {
-  readCellUnderCursor(d);
+  const Cell cell = readCellUnderCursor(d);
   SlotPage page(d);
-  fillRowToEnd(page, d.s.row(), d.s.col(), d.s.cellChar, d.s.cellAttr);
+  fillRowToEnd(page, d.s.row(), d.s.col(), cell.ch, cell.attr);
   setCursor(d, afterHorizontalLine(cursorOf(d)));
 }
 void verticalLine(Designer& d) {
-  readCellUnderCursor(d);
+  const Cell cell = readCellUnderCursor(d);
   SlotPage page(d);
-  fillColumnToEnd(page, d.s.col(), d.s.row() + 1, d.s.cellChar, d.s.cellAttr);
-  setCursor(d, afterVerticalLine(cursorOf(d)));
+  fillColumnToEnd(page, d.s.col(), d.s.row() + 1, cell.ch, cell.attr);
+  setCursor(d, nextCell(cursorOf(d)));
 }
 
 void upLeft(Designer& d) { setCursor(d, diagonalMove(cursorOf(d), -1, -1)); }
@@ -78,9 +75,9 @@ void toCentre(Designer& d) { setCursor(d, kCentre); }
 // Alt-=: the drawing colours become the cell's, with a falling pair of tones. The second tone
 // waits for the first; editing goes on while it sounds.
 void pickUpColours(Designer& d) {
-  readCellUnderCursor(d);
-  d.s.drawFg = d.s.cellFg;
-  d.s.drawBg = d.s.cellBg;
+  const Cell cell = readCellUnderCursor(d);
+  d.s.drawFg = cell.fg;
+  d.s.drawBg = cell.bg;
   d.con.playTone(1046, 1);
   d.con.playTone(523, 1);
 }
@@ -140,10 +137,9 @@ static_assert(scanCodesUnique());
 
 }  // namespace
 
-Entry dispatchExtendedKey(Designer& d) {
-  const auto code = static_cast<std::uint8_t>(d.s.lastKey[1]);
+Entry dispatchExtendedKey(Designer& d, std::uint8_t scanCode) {
   for (const ExtendedKey& key : kExtendedKeys) {
-    if (key.scan != code) continue;
+    if (key.scan != scanCode) continue;
     if (key.trapsOff) disarmAllTraps(d);
     const Cursor before = cursorOf(d);
     key.action(d);

@@ -4,11 +4,10 @@
 #include "designer/error_recovery.h"
 
 #include <array>
-#include <optional>
 
 #include "console/basic_error.h"
-#include "console/screen_image_file.h"
 #include "designer/designer.h"
+#include "designer/files.h"
 #include "designer/layout.h"
 #include "designer/menus/menu_frame.h"
 
@@ -31,22 +30,22 @@ constexpr std::array<ResumeRow, 4> kResumeTable{{
     {{Kind::StartupLoad, 3}, {Entry::StartupLoad, kSlotCount}},
 }};
 
-// The places whose failed load leaves the page away from its own content, and the tag of the
-// file that holds that content meanwhile.
+// The places whose failed load leaves the page away from its own content, and the file that
+// holds that content meanwhile.
 struct AwayRow {
   Kind kind;
-  std::string_view tag;
+  const DesignerFile* holder;
 };
 constexpr std::array<AwayRow, 3> kAwayTable{{
-    {Kind::HelpShown, "TMP2"},
-    {Kind::NotesOpening, "TMP1"},
-    {Kind::NotesClosing, "OTES"},
+    {Kind::HelpShown, &kHelpCovers},
+    {Kind::NotesOpening, &kNotesCovers},
+    {Kind::NotesClosing, &kNotesFile},
 }};
 
-std::optional<std::string_view> awayTag(Kind kind) {
+const DesignerFile* ownContentHolder(Kind kind) {
   for (const AwayRow& row : kAwayTable)
-    if (row.kind == kind) return row.tag;
-  return std::nullopt;
+    if (row.kind == kind) return row.holder;
+  return nullptr;
 }
 
 // The prompt covers columns 47 to 79, over the tail of a long message.
@@ -64,9 +63,9 @@ static_assert(kPromptCol + barLength(kPrompt) - 1 == kBarLength);
 // A number as text output shows it: a blank before a non-negative one, a blank after.
 std::string numberForm(int n) { return (n < 0 ? "" : " ") + std::to_string(n) + " "; }
 
-void showFailure(Designer& d, int errorNumber) {
+void showFailure(Designer& d, console::ErrorCode error) {
   beginRow25Message(d);
-  d.con.printText(errorMessageFor(errorNumber, d.s.letter()));
+  d.con.printText(errorMessageFor(error, d.s.letter()));
   d.con.placeCursor(kStatusRow, kPromptCol, 0);
   d.con.setColours(kPromptColour, colours::BarBackground);
   d.con.beep();
@@ -88,12 +87,9 @@ Answer readAnswer(Designer& d) {
 }
 
 // The current slot's own content back from the file that holds it.
-void loadOwnContentBack(Designer& d, std::string_view tag) {
-  EditSession& s = d.s;
+void loadOwnContentBack(Designer& d, const DesignerFile& holder) {
   showRestoreMessage(d);
-  s.letter() = std::string(tag);
-  console::loadImage(d.con, "SCRN" + s.letter() + ".BLD", s.page());
-  s.letter() = s.savedLetter;
+  loadIntoPage(d, holder);
 }
 
 // No key-trap handler starts while the handler runs; presses wait until it has resumed.
@@ -112,20 +108,21 @@ class HandlerRunning {
 
 }  // namespace
 
-std::string errorMessageFor(int errorNumber, std::string_view tag) {
-  const std::string file = "SCRN" + std::string(tag) + ".BLD";
-  switch (errorNumber) {
-    case 54:
-    case 62:
+std::string errorMessageFor(console::ErrorCode error, std::string_view tag) {
+  using console::ErrorCode;
+  const std::string file = fileNameForTag(tag);
+  switch (error) {
+    case ErrorCode::BadFileMode:
+    case ErrorCode::InputPastEnd:
       return file + " IS BAD, CLEAR SCREEN " + std::string(tag) + " AND RESAVE  ";
-    case 53:
+    case ErrorCode::FileNotFound:
       return file + " NOT FOUND ON DEFAULT DRIVE  ";
-    case 71:
+    case ErrorCode::DiskNotReady:
       return padded("DISK IS NOT READY...", 46);
-    case 70:
+    case ErrorCode::DiskWriteProtect:
       return "DISK IS WRITE PROTECTED, REMOVE PROTECT TAB...";
     default:
-      return "ERROR #" + numberForm(errorNumber) + padded(" HAS OCCURED...", 37);
+      return "ERROR #" + numberForm(static_cast<int>(error)) + padded(" HAS OCCURED...", 37);
   }
 }
 
@@ -135,26 +132,26 @@ Resume resumeAfterFailure(const FailurePlace& place) {
   return {Entry::RestartEditing};
 }
 
-void recoverFromError(Designer& d, int errorNumber, const FailurePlace& failedAt) {
+void recoverFromError(Designer& d, console::ErrorCode error, const FailurePlace& failedAt) {
   HandlerRunning running(d.keys);
   EditSession& s = d.s;
   FailurePlace place = failedAt;
   Answer answer = Answer::Continue;
   for (;;) {
-    showFailure(d, errorNumber);
+    showFailure(d, error);
     answer = readAnswer(d);
     // On quit too: quitProgram records the letter before its notes save, and a tag kept here
     // would become the slot's letter if that save failed and the user went on.
     s.letter() = s.savedLetter;
-    const auto tag = awayTag(place.kind);
+    const DesignerFile* holder = ownContentHolder(place.kind);
     // On quit only the notes need their page back, since quitting saves them from it.
-    if (!tag || (answer == Answer::Quit && s.notesPageOffset != s.page())) break;
+    if (!holder || (answer == Answer::Quit && s.notesPageOffset != s.page())) break;
     try {
-      loadOwnContentBack(d, *tag);
+      loadOwnContentBack(d, *holder);
       break;
-    } catch (const console::BasicError& error) {
+    } catch (const console::BasicError& again) {
       // Reported like any failure; the page then keeps what it has.
-      errorNumber = error.number();
+      error = again.code();
       place = {};
     }
   }

@@ -3,6 +3,8 @@
 
 #include "designer/designer.h"
 #include "designer/layout.h"
+#include "designer/menus/menu_frame.h"
+#include "designer/page_edits.h"
 
 namespace designer {
 namespace {
@@ -43,30 +45,17 @@ void cursorDown(Designer& d) {
 }
 
 void cursorLeft(Designer& d) {
-  EditSession& s = d.s;
-  if (s.col() > 1) {
-    --s.col();
-  } else if (s.row() > 1) {
-    s.col() = kLastCol;
-    --s.row();
-  }
+  d.s.moveCursor(previousCell(d.s.cursor()));
   continueAt(d, Entry::EditLoopTop);
 }
 
 void cursorRight(Designer& d) {
-  EditSession& s = d.s;
-  if (s.col() < kLastCol) {
-    ++s.col();
-  } else if (s.row() < kLastDrawRow) {
-    s.col() = 1;
-    ++s.row();
-  }
+  d.s.moveCursor(nextCell(d.s.cursor()));
   continueAt(d, Entry::EditLoopTop);
 }
 
 void spareKeyHandler(Designer& d) {
-  d.con.beep();
-  d.con.beep();
+  beeps(d, 2);
   continueAt(d, Entry::RestartEditing);
 }
 

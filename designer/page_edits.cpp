@@ -72,11 +72,20 @@ Cursor afterHorizontalLine(Cursor at) {
   return at;
 }
 
-Cursor afterVerticalLine(Cursor at) {
+Cursor nextCell(Cursor at) {
   if (at.col < kLastCol) {
     ++at.col;
   } else if (at.row < kLastDrawRow) {
     at = {at.row + 1, 1};
+  }
+  return at;
+}
+
+Cursor previousCell(Cursor at) {
+  if (at.col > 1) {
+    --at.col;
+  } else if (at.row > 1) {
+    at = {at.row - 1, kLastCol};
   }
   return at;
 }

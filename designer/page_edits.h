@@ -5,6 +5,7 @@
 #pragma once
 
 #include "console/text_console.h"
+#include "designer/edit_session.h"
 
 namespace designer {
 
@@ -33,20 +34,18 @@ void insertRow(PageCells& page, int row, int blankAttr);
 void fillRowToEnd(PageCells& page, int row, int fromCol, int ch, int attr);
 void fillColumnToEnd(PageCells& page, int col, int fromRow, int ch, int attr);
 
-struct Cursor {
-  int row;
-  int col;
-  friend bool operator==(const Cursor&, const Cursor&) = default;
-};
+// The one step of the cursor on and back through the drawing: typing and Right step on (from
+// column 80 to column 1 of the next row; at (24,80) it stays), Backspace and Left step back
+// (from column 1 to column 80 of the row above; at (1,1) it stays).
+Cursor nextCell(Cursor at);
+Cursor previousCell(Cursor at);
 
 // One row and one column at once; along an edge it meets, only the other way; in the corner
 // it does not move. No wrap-around.
 Cursor diagonalMove(Cursor at, int rowStep, int colStep);
 // Shift-Tab: eight columns left, to column 1 at the least.
 Cursor eightColumnsLeft(Cursor at);
-// Where the cursor goes after Alt-H (down a row, but not past row 24) and after Alt-V (right a
-// column; from column 80 to column 1 of the next row; at (24,80) it stays).
+// Where the cursor goes after Alt-H: down a row, but not past row 24 (after Alt-V: nextCell).
 Cursor afterHorizontalLine(Cursor at);
-Cursor afterVerticalLine(Cursor at);
 
 }  // namespace designer

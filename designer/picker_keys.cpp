@@ -9,6 +9,7 @@
 #include "designer/glyph_picker.h"
 #include "designer/layout.h"
 #include "designer/menus/menu_frame.h"
+#include "designer/page_edits.h"
 
 namespace designer {
 namespace {
@@ -38,15 +39,8 @@ void storeCode(Designer& d, int code) {
   const int at = s.page() + console::cellOffset(s.row(), s.col());
   d.con.pokeText(at, code);
   d.con.pokeText(at + 1, console::attributeFor(s.drawFg, s.drawBg));
-  if (s.col() < kLastCol) {
-    ++s.col();
-  } else if (s.row() < kLastDrawRow) {
-    s.col() = 1;
-    ++s.row();
-  }
+  s.moveCursor(nextCell(s.cursor()));
 }
-
-Cursor cursorOf(Designer& d) { return {d.s.row(), d.s.col()}; }
 
 }  // namespace
 
@@ -55,7 +49,7 @@ void pickGlyphs(Designer& d) {
   PickerState picker;
   picker.code = d.lastPickedCode;
   for (;;) {
-    picker.tableLeft = pickerTableLeft(picker.tableLeft, cursorOf(d));
+    picker.tableLeft = pickerTableLeft(picker.tableLeft, d.s.cursor());
     d.con.showOverlay(pickerOverlay(picker));
     std::string key;
     while (key.empty()) key = d.keys.pollKeyboard();  // an empty poll waits for input
@@ -73,7 +67,7 @@ void pickGlyphs(Designer& d) {
 
 void inspectCell(Designer& d) {
   const EditSession& s = d.s;
-  const Cursor at = cursorOf(d);
+  const Cursor at = s.cursor();
   const std::string line = padded(inspectorLine(s.page(), at, d.con.readCellChar(at.row, at.col),
                                                 d.con.readCellAttr(at.row, at.col)));
   // Set first: a trap handler that starts while the line is drawn finds it to take back.

@@ -1,9 +1,8 @@
 // Leaving the designer: an open notes pad is saved from the page that shows it, whichever slot
 // is current, then the page is cleared in white on blue.
+#include "console/colours.h"
 #include "console/program_end.h"
-#include "console/screen_image_file.h"
 #include "designer/designer.h"
-#include "designer/layout.h"
 #include "designer/menus/menu_frame.h"
 
 namespace designer {
@@ -12,12 +11,7 @@ void quitProgram(Designer& d) {
   EditSession& s = d.s;
   // The error prompt of a failed notes save reads F1 or F10 as typed text.
   disarmAllTraps(d);
-  if (s.notesPageOffset != kNotesClosed) {
-    s.savedLetter = s.letter();
-    beginRow25Message(d);
-    d.con.printText(padded("SAVING NOTES..."));
-    console::saveImage(d.con, "SCRNOTES.BLD", s.notesPageOffset, console::kImageBytes);
-  }
+  if (s.notesPageOffset != kNotesClosed) saveNotesPad(d);
   d.con.setColours(console::colour::BrightWhite, console::colour::Blue);
   d.con.clearPage();
   d.con.waitForTones();

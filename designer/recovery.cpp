@@ -8,23 +8,16 @@
 #include "console/colours.h"
 #include "console/screen_image_file.h"
 #include "designer/designer.h"
+#include "designer/files.h"
 
 namespace designer {
 namespace {
 
-constexpr std::string_view kNotesFile = "SCRNOTES.BLD";
-// Where the notes pad keeps the drawing it covers, and where the help viewer keeps the page it
-// covers with its help pages.
-constexpr std::string_view kNotesCovers = "SCRNTMP1.BLD";
-constexpr std::string_view kHelpCovers = "SCRNTMP2.BLD";
-constexpr std::array<std::string_view, 3> kHelpPages{"SCRNHLP1.BLD", "SCRNHLP2.BLD",
-                                                     "SCRNHLP3.BLD"};
-constexpr std::array<std::string_view, 4> kSlotFiles{"SCRNA.BLD", "SCRNB.BLD", "SCRNC.BLD",
-                                                     "SCRND.BLD"};
-constexpr std::size_t kNotesRecovery = 4;
+constexpr std::size_t kNotesRecovery = kSlotCount;
 
 bool isHelpPage(std::string_view name) {
-  return std::find(kHelpPages.begin(), kHelpPages.end(), name) != kHelpPages.end();
+  return std::any_of(kHelpFiles.begin(), kHelpFiles.end(),
+                     [name](const DesignerFile& f) { return f.name == name; });
 }
 
 // A page as start-up's clear leaves it: blanks in bright white on black.
@@ -43,7 +36,7 @@ std::uint64_t startupPageDigest() {
 std::vector<RecoveryWrite> planRecovery(const RecoveryState& state) {
   std::vector<RecoveryWrite> slots;
   std::vector<RecoveryWrite> notes;
-  for (int page = 0; page < 4; ++page) {
+  for (int page = 0; page < kSlotCount; ++page) {
     const auto slot = static_cast<std::size_t>(page);
     const std::uint64_t now = state.pageDigests[slot];
     // What the page's owner (the slot, or the notes pad) last had on disk.
@@ -51,27 +44,27 @@ std::vector<RecoveryWrite> planRecovery(const RecoveryState& state) {
       const auto* r = state.log.of(page, file);
       return r ? r->digest : otherwise;
     };
-    const std::uint64_t slotOnDisk = lastOnDisk(kSlotFiles[slot], state.blankDigest);
+    const std::uint64_t slotOnDisk = lastOnDisk(kSlotFiles[slot].name, state.blankDigest);
 
     // The owner's own content: on the page, or under a help page it shows unchanged.
     RecoveryWrite content{{}, page, {}, now};
     const auto* latest = state.log.latest(page);
     if (latest && !latest->saved && isHelpPage(latest->name) && latest->digest == now) {
-      const auto* covered = state.log.of(page, kHelpCovers);
+      const auto* covered = state.log.of(page, kHelpCovers.name);
       if (!covered) continue;  // nothing of the owner's is known to be anywhere else
-      content = {{}, page, kHelpCovers, covered->digest};
+      content = {{}, page, kHelpCovers.name, covered->digest};
     }
 
     if (page == state.notesPage) {
-      const auto* notesLoaded = state.log.of(page, kNotesFile);
+      const auto* notesLoaded = state.log.of(page, kNotesFile.name);
       if (!notesLoaded || content.digest != notesLoaded->digest) {
         content.name = kRecoveryFiles[kNotesRecovery];
         notes.push_back(content);
       }
       // The drawing under the pad waits in its temporary file.
-      const auto* covered = state.log.of(page, kNotesCovers);
+      const auto* covered = state.log.of(page, kNotesCovers.name);
       if (covered && covered->saved && covered->digest != slotOnDisk)
-        slots.push_back({kRecoveryFiles[slot], page, kNotesCovers, covered->digest});
+        slots.push_back({kRecoveryFiles[slot], page, kNotesCovers.name, covered->digest});
     } else if (content.digest != slotOnDisk) {
       content.name = kRecoveryFiles[slot];
       slots.push_back(content);
@@ -111,7 +104,7 @@ RecoveryOutcome writeRecoveryFiles(Designer& d) {
   try {
     RecoveryState state{con.imageFiles(), {}, d.s.notesPageOffset, startupPageDigest()};
     if (state.notesPage >= 0) state.notesPage /= console::kPageStride;
-    for (int page = 0; page < 4; ++page)
+    for (int page = 0; page < kSlotCount; ++page)
       state.pageDigests[static_cast<std::size_t>(page)] = console::pageImageDigest(con, page);
     console::FileStore& files = con.platform().files();
     for (const RecoveryWrite& w : planRecovery(state)) {

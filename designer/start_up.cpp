@@ -1,8 +1,8 @@
 // Start-up: the title screen, the session record, the cleared pages, the soft keys and the
 // four slot files.
 #include "console/colours.h"
-#include "console/screen_image_file.h"
 #include "designer/designer.h"
+#include "designer/files.h"
 
 namespace designer {
 
@@ -33,11 +33,8 @@ void loadStartupSlots(Designer& d, int firstSlot) {
   EditSession& s = d.s;
   for (int k = firstSlot; k < kSlotCount; ++k) {
     s.currentSlot = k;
-    s.savedLetter = s.letter();
-    d.failurePlace = {FailurePlace::Kind::StartupLoad, k};
-    console::loadImage(d.con, "SCRN" + s.letter() + ".BLD", s.page());
+    loadIntoPage(d, slotFile(k), {FailurePlace::Kind::StartupLoad, k});
   }
-  d.failurePlace = {};
   s.currentSlot = 0;
   continueAt(d, Entry::RestartEditing);
 }

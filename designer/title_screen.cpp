@@ -11,7 +11,9 @@
 namespace designer {
 namespace {
 
-constexpr int kPictureCells = 24 * 80;
+using namespace console::colour;
+
+constexpr int kPictureCells = kLastDrawRow * kLastCol;
 
 // The name in large letters, five cells wide and seven high each.
 constexpr std::array<std::string_view, 7> kBanner{
@@ -34,24 +36,32 @@ constexpr bool bannerAt(int row, int col) {
   return kBanner[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] == 'X';
 }
 
+// The picture's rows: a cyan frame (rows 1 and 17, columns 1-2 and 79-80) with magenta dashes
+// along its inner edges (rows 2 and 16, four columns each), the letters on blue inside it, a
+// cyan line, the red band the title stands on, and blue under the notice lines.
+constexpr int kFrameTop = 1, kDashesTop = 2, kDashesBottom = 16, kFrameBottom = 17;
+constexpr int kCyanLine = 18, kBandTop = 19, kBandBottom = 21, kNoticesTop = 22;
+constexpr int kFrameWidth = 2, kDashWidth = 4;
+
 // Background colour of each cell (the characters are blanks, so only backgrounds show).
 constexpr int pictureColour(int row, int col) {
-  if (bannerAt(row, col)) return 6;                      // brown letters
-  if (bannerAt(row - 1, col - 2)) return 0;              // their shadow
-  if (row >= 19 && row <= 21) return 4;                  // red band under the title
-  if (row == 1 || row == 17 || col <= 2 || col >= 79) return 3;  // cyan frame
-  if (row == 2 || row == 16) return (col / 4) % 2 ? 5 : 1;       // magenta dashes
-  return 1;                                                       // blue ground
+  if (row >= kNoticesTop) return Blue;
+  if (row == kCyanLine) return Cyan;
+  if (bannerAt(row, col)) return Brown;          // the letters
+  if (bannerAt(row - 1, col - 2)) return Black;  // their shadow
+  if (row >= kBandTop && row <= kBandBottom) return Red;
+  if (row == kFrameTop || row == kFrameBottom || col <= kFrameWidth || col > kLastCol - kFrameWidth)
+    return Cyan;
+  if (row == kDashesTop || row == kDashesBottom) return (col / kDashWidth) % 2 ? Magenta : Blue;
+  return Blue;
 }
 
 constexpr std::array<std::uint8_t, kPictureCells> makePicture() {
   std::array<std::uint8_t, kPictureCells> picture{};
-  for (int row = 1; row <= 24; ++row)
-    for (int col = 1; col <= 80; ++col) {
-      int colour = row >= 22 ? 1 : row == 18 ? 3 : pictureColour(row, col);
-      picture[static_cast<std::size_t>((row - 1) * 80 + col - 1)] =
-          static_cast<std::uint8_t>(colour * 16 + 7);
-    }
+  for (int row = 1; row <= kLastDrawRow; ++row)
+    for (int col = 1; col <= kLastCol; ++col)
+      picture[static_cast<std::size_t>((row - 1) * kLastCol + col - 1)] =
+          static_cast<std::uint8_t>(console::attributeFor(White, pictureColour(row, col)));
   return picture;
 }
 
@@ -63,16 +73,18 @@ struct TitleText {
 };
 
 // Each line stays within column 79: text output into column 80 of rows 24 and 25 would scroll.
+// clang-format off
 constexpr std::array<TitleText, 5> kTitleTexts{{
-    {20, 19, 14, 4, "VIDPAD  *  A TEXT SCREEN DESIGNER FOR BASIC  "},
-    {22, 7, 8, 1, "FOUR SCREENS A TO D, LINES, COLOURS, ALIGNMENT, NOTES AND HELP (F5)  "},
-    {23, 1, 8, 1, "SCREENS ARE KEPT IN SCRNA.BLD TO SCRND.BLD; PAGEDATA TURNS ONE INTO BASIC DATA."},
-    {24, 1, 8, 1, "NO F-KEYS IN YOUR TERMINAL? ALT+1 TO ALT+0 STAND FOR F1 TO F10.  F10 QUITS.    "},
-    {25, 1, 24, 0, "PRESS ANY KEY TO CONTINUE...                                                   "},
+    {20, 19, Yellow, Red, "VIDPAD  *  A TEXT SCREEN DESIGNER FOR BASIC  "},
+    {22, 7, DarkGrey, Blue, "FOUR SCREENS A TO D, LINES, COLOURS, ALIGNMENT, NOTES AND HELP (F5)  "},
+    {23, 1, DarkGrey, Blue, "SCREENS ARE KEPT IN SCRNA.BLD TO SCRND.BLD; PAGEDATA TURNS ONE INTO BASIC DATA."},
+    {24, 1, DarkGrey, Blue, "NO F-KEYS IN YOUR TERMINAL? ALT+1 TO ALT+0 STAND FOR F1 TO F10.  F10 QUITS.    "},
+    {kStatusRow, 1, DarkGrey + Blink, Black, "PRESS ANY KEY TO CONTINUE...                                                   "},
 }};
+// clang-format on
 
 constexpr bool fitsRow(const TitleText& t) {
-  return t.col + static_cast<int>(t.text.size()) - 1 <= 79;
+  return t.col + static_cast<int>(t.text.size()) - 1 <= kBarLength;
 }
 static_assert(fitsRow(kTitleTexts[0]) && fitsRow(kTitleTexts[1]) && fitsRow(kTitleTexts[2]) &&
               fitsRow(kTitleTexts[3]) && fitsRow(kTitleTexts[4]));

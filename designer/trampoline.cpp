@@ -13,30 +13,21 @@ void continueAt(Designer& d, Entry entry, int slot) {
 
 namespace {
 
-[[noreturn]] void runAt(Designer& d, const Resume& at) {
-  switch (at.entry) {
-    case Entry::StartDesigner:
-      startDesigner(d);
-    case Entry::StartupLoad:
-      loadStartupSlots(d, at.slot);
-    case Entry::QuitProgram:
-      quitProgram(d);
-    case Entry::RestartEditing:
-    case Entry::ArmKeyTraps:
-    case Entry::EditLoopTop:
-    case Entry::PollForKey:
-      runEditLoop(d, at.entry);
-  }
-  runEditLoop(d, Entry::RestartEditing);
+// None of the routines it calls returns: each ends by continuing somewhere, or ends the program.
+[[noreturn]] void runAt(Designer& d, const Resume& at, const StepWatch& watch) {
+  if (at.entry == Entry::StartDesigner) startDesigner(d);
+  if (at.entry == Entry::StartupLoad) loadStartupSlots(d, at.slot);
+  if (at.entry == Entry::QuitProgram) quitProgram(d);
+  runEditLoop(d, at.entry, watch);  // the edit loop's own four entries
 }
 
 }  // namespace
 
-void runDesigner(Designer& d) {
+void runDesigner(Designer& d, const StepWatch& watch) {
   Resume at{Entry::StartDesigner};
   for (;;) {
     try {
-      runAt(d, at);
+      runAt(d, at, watch);
     } catch (const Resume& resume) {
       at = resume;
     } catch (const console::BasicError& error) {
@@ -44,7 +35,7 @@ void runDesigner(Designer& d) {
       const FailurePlace place = d.failurePlace;
       d.failurePlace = {};
       try {
-        recoverFromError(d, error.number(), place);
+        recoverFromError(d, error.code(), place);
       } catch (const Resume& resume) {
         at = resume;
       }

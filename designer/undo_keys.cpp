@@ -1,11 +1,7 @@
 // Undo and redo (Alt-Z, Alt-Y), and the boundary between two actions where the undo steps are
 // found: the edit loop marks it before each poll and at restartEditing, a trap handler before
 // it starts. Nothing else in the designer knows of undo.
-#include <cstdint>
-#include <string>
-
 #include "designer/designer.h"
-#include "designer/layout.h"
 #include "designer/menus/menu_frame.h"
 #include "designer/slot_page.h"
 
@@ -18,11 +14,6 @@ PagesNow pagesNow(const Designer& d) {
   now.notesPage = s.notesPageOffset == kNotesClosed ? -1 : s.notesPageOffset / console::kPageStride;
   for (std::size_t k = 0; k < kSlotCount; ++k) now.cursors[k] = {s.cursorRow[k], s.cursorCol[k]};
   return now;
-}
-
-void putCursor(Designer& d, Cursor at) {
-  d.s.row() = at.row;
-  d.s.col() = at.col;
 }
 
 }  // namespace
@@ -44,14 +35,14 @@ void undoStep(Designer& d) {
   SlotPage page(d);
   const auto cursor = d.undo.undo(d.s.page() / console::kPageStride, page);
   if (!cursor) return beeps(d, 2);
-  putCursor(d, *cursor);
+  d.s.moveCursor(*cursor);
 }
 
 void redoStep(Designer& d) {
   SlotPage page(d);
   const auto cursor = d.undo.redo(d.s.page() / console::kPageStride, page);
   if (!cursor) return beeps(d, 2);
-  putCursor(d, *cursor);
+  d.s.moveCursor(*cursor);
 }
 
 }  // namespace designer

@@ -53,7 +53,9 @@ TEST(ErrorRecovery, MessageForEveryError) {
   const std::size_t lengths[] = {45, 45, 51, 38, 41, 46, 46, 48, 48, 48, 48, 47};
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const MessageCase& c = cases[i];
-    EXPECT_EQ(designer::errorMessageFor(c.number, c.tag), c.message) << c.number << c.tag;
+    EXPECT_EQ(designer::errorMessageFor(static_cast<console::ErrorCode>(c.number), c.tag),
+              c.message)
+        << c.number << c.tag;
     EXPECT_EQ(c.message.size(), lengths[i]) << c.number << c.tag;
   }
 }
@@ -149,27 +151,22 @@ DesignerRig& failingOnlySlotD(DesignerRig& rig) {
 
 TEST(ErrorRecovery, OnlyOneAndZeroAnswerThePrompt) {
   // Answers that are neither 1 nor 0 are read again without a sound.
-  const std::vector<std::vector<const char*>> ignored = {
-      {"F2"}, {"F9"}, {"1", "2"}, {"-", "1"}, {".", "5"}, {"&", "2"}, {"+", "3"}};
-  for (const auto& keys : ignored) {
+  for (const char* keys : {"F2", "F9", R"("12")", R"("-1")", R"(".5")", R"("&2")", R"("+3")"}) {
     DesignerRig rig;
     failingOnlySlotD(rig);
-    for (const char* key : keys) key[1] ? rig.platform.press(key) : rig.platform.type(key);
-    rig.platform.press("F1");
+    rig.script(keys).script("F1");
     rig.run();
-    EXPECT_FALSE(rig.exitCode) << keys[0];
-    EXPECT_EQ(rig.rowText(0, 25), kStatusA) << keys[0];
-    EXPECT_EQ(rig.platform.tones().size(), 1u) << keys[0];
+    EXPECT_FALSE(rig.exitCode) << keys;
+    EXPECT_EQ(rig.rowText(0, 25), kStatusA) << keys;
+    EXPECT_EQ(rig.platform.tones().size(), 1u) << keys;
   }
   // Anything that does not begin with a number is 0: quit.
-  const std::vector<std::vector<const char*>> quitting = {
-      {"Enter", "Enter"}, {"Up", "1"}, {"a", "1"}, {"Esc", "Esc"}, {"0", "Enter"}};
-  for (const auto& keys : quitting) {
+  for (const char* keys : {"Enter Enter", R"(Up "1")", R"("a1")", "Esc Esc", R"("0" Enter)"}) {
     DesignerRig rig;
     failingOnlySlotD(rig);
-    for (const char* key : keys) key[1] ? rig.platform.press(key) : rig.platform.type(key);
+    rig.script(keys);
     rig.run();
-    EXPECT_EQ(rig.exitCode, 0) << keys[0];
+    EXPECT_EQ(rig.exitCode, 0) << keys;
   }
   // A digit and Enter: 1, continue.
   DesignerRig rig;
@@ -189,7 +186,7 @@ TEST(ErrorRecovery, NoTrapHandlerStartsWhileThePromptWaits) {
   d.s.savedLetter = "A";
   d.s.letter() = "HLP2";
   try {
-    designer::recoverFromError(d, 53, {});
+    designer::recoverFromError(d, console::ErrorCode::FileNotFound, {});
     FAIL() << "the handler returned";
   } catch (const Resume& resume) {
     EXPECT_EQ(resume, Resume{Entry::RestartEditing});
@@ -213,7 +210,8 @@ TEST(ErrorRecovery, QuitGivesTheSlotItsLetterBack) {
   d.s.letter() = "HLP2";
   rig.platform.type("0").press("Enter");  // quit
   try {
-    designer::recoverFromError(d, 53, {FailurePlace::Kind::HelpShown});
+    designer::recoverFromError(d, console::ErrorCode::FileNotFound,
+                               {FailurePlace::Kind::HelpShown});
     FAIL() << "the handler returned";
   } catch (const Resume& resume) {
     EXPECT_EQ(resume, Resume{Entry::QuitProgram});
@@ -366,7 +364,8 @@ class FileOperationFailure : public ::testing::TestWithParam<FailureCase> {
 TEST_P(FileOperationFailure, MessagePromptAndWhatContinueLeaves) {
   const Operation& op = *GetParam().op;
   const Fault& fault = *GetParam().fault;
-  const std::string message = designer::errorMessageFor(fault.error, op.tag);
+  const std::string message =
+      designer::errorMessageFor(static_cast<console::ErrorCode>(fault.error), op.tag);
   // The prompt from column 47 covers the tail of a longer message.
   const std::size_t shown = std::min<std::size_t>(message.size(), 46);
   {

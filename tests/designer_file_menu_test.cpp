@@ -176,7 +176,7 @@ Resume runHandler(DesignerRig& rig, void (*handler)(Designer&)) {
     const designer::FailurePlace place = rig.d.failurePlace;
     rig.d.failurePlace = {};
     try {
-      designer::recoverFromError(rig.d, error.number(), place);
+      designer::recoverFromError(rig.d, error.code(), place);
     } catch (const Resume& resume) {
       return resume;
     }

@@ -78,7 +78,7 @@ struct HelpRig {
 };
 
 struct NavigationCase {
-  std::vector<const char*> keys;
+  const char* keys;  // as a key script
   int page;  // shown at the end
   std::size_t beeps;
   std::size_t loadsOfThatPage;
@@ -86,24 +86,23 @@ struct NavigationCase {
 
 TEST(HelpViewer, PagesBarsAndRefusals) {
   const NavigationCase cases[] = {
-      {{"F5"}, 1, 0, 1},
-      {{"F5", "F1"}, 2, 0, 1},
-      {{"F5", "F1", "F1"}, 3, 0, 1},
-      {{"F5", "F1", "F1", "F1"}, 2, 0, 2},  // page 3, F1: back to page 2, loaded again
-      {{"F5", "F1", "F2"}, 1, 0, 2},        // page 2, F2: page 1 again
-      {{"F5", "F2"}, 1, 2, 1},              // refused: the bar is not drawn nor the page loaded
-      {{"F5", "F9", "F3"}, 1, 4, 1},
-      {{"F5", "F1", "F3"}, 2, 2, 1},
-      {{"F5", "F1", "F1", "F2"}, 3, 2, 1},
-      {{"F5", "1", "2"}, 1, 2, 1},  // 12
+      {"F5", 1, 0, 1},
+      {"F5 F1", 2, 0, 1},
+      {"F5 F1 F1", 3, 0, 1},
+      {"F5 F1 F1 F1", 2, 0, 2},  // page 3, F1: back to page 2, loaded again
+      {"F5 F1 F2", 1, 0, 2},     // page 2, F2: page 1 again
+      {"F5 F2", 1, 2, 1},        // refused: the bar is not drawn nor the page loaded
+      {"F5 F9 F3", 1, 4, 1},
+      {"F5 F1 F3", 2, 2, 1},
+      {"F5 F1 F1 F2", 3, 2, 1},
+      {R"(F5 "12")", 1, 2, 1},
   };
   for (const NavigationCase& c : cases) {
     HelpRig help;
-    for (const char* key : c.keys)
-      key[1] ? help.rig.platform.press(key) : help.rig.platform.type(key);
+    help.rig.script(c.keys);
     help.rig.run();
     const std::string name = "SCRNHLP" + std::to_string(c.page) + ".BLD";
-    SCOPED_TRACE(std::to_string(c.keys.size()) + " keys, " + c.keys.back());
+    SCOPED_TRACE(c.keys);
     EXPECT_EQ(help.rig.rowText(0, 1), "HELP " + std::to_string(c.page));
     EXPECT_EQ(help.rig.cells(0, 25, 1, 79), designer::padded(designer::helpBar(c.page)));
     EXPECT_EQ(help.rig.attrRuns(0, 25, 1, 79), "14x79");

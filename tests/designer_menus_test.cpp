@@ -49,8 +49,8 @@ TEST_F(MenuTest, AbortAtTheBarBringsTheStatusLineBack) {
 
 struct AnswerCase {
   const char* name;
-  std::vector<const char*> keys;  // after F1; "F.." are keys, anything else is typed
-  int slot;                       // the slot editing goes on with
+  const char* keys;  // after F1, as a key script
+  int slot;          // the slot editing goes on with
   std::size_t beeps;
   const char* typed;  // row 1 of that slot after "x" is typed
 };
@@ -63,14 +63,7 @@ TEST_P(ScreenMenuAnswers, TheProtocolDecides) {
   const AnswerCase& c = GetParam();
   DesignerRig rig;
   rig.startEditing();
-  rig.platform.press("F1");
-  for (const char* key : c.keys) {
-    if (std::string_view(key).size() > 1 && std::isupper(static_cast<unsigned char>(key[0])))
-      rig.platform.press(key);
-    else
-      rig.platform.type(key);
-  }
-  rig.platform.type("x");
+  rig.script("F1").script(c.keys).script(R"("x")");
   rig.run();
   EXPECT_EQ(rig.d.s.currentSlot, c.slot) << c.name;
   EXPECT_EQ(rig.platform.tones().size(), c.beeps) << c.name;
@@ -80,19 +73,19 @@ TEST_P(ScreenMenuAnswers, TheProtocolDecides) {
 INSTANTIATE_TEST_SUITE_P(
     MenuFrame, ScreenMenuAnswers,
     ::testing::Values(
-        AnswerCase{"F2 is next", {"F2"}, 1, 0, "x"},
-        AnswerCase{"F5 is refused, then F2 taken", {"F5", "F2"}, 1, 2, "x"},
-        AnswerCase{"12 is refused", {"1", "2", "F10"}, 0, 2, "x"},
-        AnswerCase{"0 then 2 is 2", {"0", "2"}, 1, 0, "x"},
-        AnswerCase{"Enter Enter aborts", {"Enter", "Enter"}, 0, 0, "x"},
-        AnswerCase{"a cursor key first aborts", {"Down", "2"}, 0, 0, "x"},
-        AnswerCase{"a digit, then a cursor key", {"3", "Up"}, 3, 0, "x"},
-        AnswerCase{"minus 1 is refused", {"-", "1", "F10"}, 0, 2, "x"},
-        AnswerCase{"a fraction is refused", {".", "5", "F10"}, 0, 2, "x"},
-        AnswerCase{"octal 3", {"&", "3"}, 3, 0, "x"},
+        AnswerCase{"F2 is next", "F2", 1, 0, "x"},
+        AnswerCase{"F5 is refused, then F2 taken", "F5 F2", 1, 2, "x"},
+        AnswerCase{"12 is refused", R"("12" F10)", 0, 2, "x"},
+        AnswerCase{"0 then 2 is 2", R"("02")", 1, 0, "x"},
+        AnswerCase{"Enter Enter aborts", "Enter Enter", 0, 0, "x"},
+        AnswerCase{"a cursor key first aborts", R"(Down "2")", 0, 0, "x"},
+        AnswerCase{"a digit, then a cursor key", R"("3" Up)", 3, 0, "x"},
+        AnswerCase{"minus 1 is refused", R"("-1" F10)", 0, 2, "x"},
+        AnswerCase{"a fraction is refused", R"(".5" F10)", 0, 2, "x"},
+        AnswerCase{"octal 3", R"("&3")", 3, 0, "x"},
         // The answer takes "0" and the blank of F2's " 2": abort. The 2 left over is not typed.
-        AnswerCase{"a digit, then a function key", {"0", "F2"}, 0, 0, "x"},
-        AnswerCase{"a letter first aborts", {"q", "2"}, 0, 0, "x"}));
+        AnswerCase{"a digit, then a function key", R"("0" F2)", 0, 0, "x"},
+        AnswerCase{"a letter first aborts", R"("q2")", 0, 0, "x"}));
 
 // --- Screen menu ---------------------------------------------------------------------------
 

@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <optional>
 #include <random>
@@ -35,9 +34,7 @@ class Soak {
   std::size_t session(std::size_t keys) {
     DesignerRig rig;
     rig_ = &rig;
-    const std::filesystem::path screens = std::filesystem::path(TEST_DATA_DIR) / "../../screens";
-    for (const char* help : {"SCRNHLP1.BLD", "SCRNHLP2.BLD", "SCRNHLP3.BLD"})
-      std::filesystem::copy_file(screens / help, std::filesystem::path(rig.dir.path()) / help);
+    rig.withHelpPages();
     if (chance(2)) rig.dir.write("SCRNOTES.BLD", testing_support::markedScreenFile("N", "N"));
     rig.startEditing();
     script(rig.platform, keys);
@@ -46,7 +43,9 @@ class Soak {
       return fault(step, name);
     };
     rig.platform.onFetch = [this] { check(); };
-    rig.d.onRestart = [this] { checkStatusLine(); };
+    rig.watch = [this](designer::Entry ran) {
+      if (ran == designer::Entry::RestartEditing) checkStatusLine();
+    };
     rig.run();
     rig.platform.onFetch = nullptr;
     // A break ends the program with its message and a new line from row 25: not checked.

@@ -155,4 +155,23 @@ TEST(PageEdits, ControlCodesAreStoredAsTheyAre) {
   for (int r = 20; r <= 24; ++r) EXPECT_EQ(page.charAt(r, 3), 13) << "row " << r;
 }
 
+TEST(PageEdits, CursorStepsOnAndBackAcrossRowEnds) {
+  struct Case {
+    Cursor at, next, previous;
+  };
+  const Case cases[] = {
+      {{1, 1}, {1, 2}, {1, 1}},        // the first cell: back stays
+      {{1, 80}, {2, 1}, {1, 79}},
+      {{5, 1}, {5, 2}, {4, 80}},       // back to the row above's end
+      {{5, 40}, {5, 41}, {5, 39}},
+      {{7, 80}, {8, 1}, {7, 79}},      // on to the next row's start
+      {{24, 1}, {24, 2}, {23, 80}},
+      {{24, 80}, {24, 80}, {24, 79}},  // the last cell: on stays
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(nextCell(c.at), c.next) << c.at.row << "," << c.at.col;
+    EXPECT_EQ(previousCell(c.at), c.previous) << c.at.row << "," << c.at.col;
+  }
+}
+
 }  // namespace

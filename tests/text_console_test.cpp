@@ -128,6 +128,29 @@ TEST_F(TextConsoleTest, Colours) {
   EXPECT_EQ(rig.platform.lastFrame().borderColour, 2);
 }
 
+TEST(Attributes, ColoursOfAnAttributeAreTheInverseOfAttributeFor) {
+  struct Case {
+    int attribute, charColour, backColour;
+  };
+  // Each field at its edges: the character colour's low four bits, the background's three, and
+  // the blink bit either side of 127/128.
+  const Case cases[] = {
+      {0, 0, 0},     {7, 7, 0},     {15, 15, 0},    {16, 0, 1},    {31, 15, 1},
+      {112, 0, 7},   {126, 14, 7},  {127, 15, 7},   {128, 16, 0},  {129, 17, 0},
+      {143, 31, 0},  {144, 16, 1},  {158, 30, 1},   {240, 16, 7},  {255, 31, 7},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(console::coloursOf(c.attribute),
+              (console::CellColours{c.charColour, c.backColour}))
+        << c.attribute;
+    EXPECT_EQ(console::attributeFor(c.charColour, c.backColour), c.attribute) << c.attribute;
+  }
+  for (int attribute = 0; attribute < 256; ++attribute) {
+    const console::CellColours colours = console::coloursOf(attribute);
+    ASSERT_EQ(console::attributeFor(colours.charColour, colours.backColour), attribute);
+  }
+}
+
 TEST_F(TextConsoleTest, PrintNumberForms) {
   rig.con.printNumber(53);
   rig.con.printNumber(-7);

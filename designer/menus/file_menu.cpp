@@ -1,10 +1,9 @@
 // The file menu (F3): save the slot to its file, load it back, or open the notes pad over it.
-// F3 on the slot that holds the pad closes the pad first. Every load and save records the
-// slot's letter in savedLetter, so that the error handler can give the letter back.
+// F3 on the slot that holds the pad closes the pad first.
 #include <array>
 
-#include "console/screen_image_file.h"
 #include "designer/designer.h"
+#include "designer/files.h"
 #include "designer/layout.h"
 #include "designer/menus/menu_frame.h"
 
@@ -14,92 +13,67 @@ namespace {
 using Kind = FailurePlace::Kind;
 
 constexpr std::string_view kNotesItem = "LOAD NOTEPAD      ";
-constexpr std::string_view kNoNotesItem = "                    ";  // the pad is open elsewhere
-static_assert(kNoNotesItem.size() == 2 + kNotesItem.size());
+// While the pad is open on another slot its item is blanks, in the key label's colours.
+constexpr std::string_view kNoNotesKey = "  ";
+constexpr std::string_view kNoNotesItem = "                  ";
+static_assert(kNoNotesItem.size() == kNotesItem.size());
 
-// The bar, with the slot's letter in both file names and the notes item only while the pad is
-// closed: 79 characters.
+// The bar, with the slot's file in both items and the notes item only while the pad is closed:
+// 79 characters.
 void drawFileBar(Designer& d) {
-  const std::string save = "SAVE TO SCRN" + d.s.letter() + ".BLD     ";
-  const std::string load = "LOAD FROM SCRN" + d.s.letter() + ".BLD     ";
+  const std::string_view file = slotFile(d.s.currentSlot).name;
+  const std::string save = "SAVE TO " + std::string(file) + "     ";
+  const std::string load = "LOAD FROM " + std::string(file) + "     ";
   const bool padClosed = d.s.notesPageOffset == kNotesClosed;
-  const std::array<BarItem, 7> openItems{{
+  const std::array<BarItem, 8> items{{
       {"F1", colours::KeyLabel},
       {save, colours::ItemLabel},
       {"F2", colours::KeyLabel},
       {load, colours::ItemLabel},
-      {kNoNotesItem, colours::KeyLabel},
+      padClosed ? BarItem{"F3", colours::KeyLabel} : BarItem{kNoNotesKey, colours::KeyLabel},
+      padClosed ? BarItem{kNotesItem, colours::ItemLabel}
+                : BarItem{kNoNotesItem, colours::KeyLabel},
       {"F10", colours::AbortKey},
       {" ABORT", colours::AbortLabel},
   }};
-  const std::array<BarItem, 8> closedItems{{
-      {"F1", colours::KeyLabel},
-      {save, colours::ItemLabel},
-      {"F2", colours::KeyLabel},
-      {load, colours::ItemLabel},
-      {"F3", colours::KeyLabel},
-      {kNotesItem, colours::ItemLabel},
-      {"F10", colours::AbortKey},
-      {" ABORT", colours::AbortLabel},
-  }};
-  if (padClosed) {
-    drawBar(d, closedItems);
-  } else {
-    drawBar(d, openItems);
-  }
+  drawBar(d, items);
 }
 
 // Saves the notes, then loads the slot's own drawing back from the first temporary file. A
 // failure leaves the pad open; once the notes are saved, a failed load of the drawing has them
 // loaded back after the error prompt.
 void closeNotesPad(Designer& d) {
-  EditSession& s = d.s;
-  s.savedLetter = s.letter();
   saveNotesPad(d);
-  d.failurePlace = {Kind::NotesClosing};
   showRestoreMessage(d);
-  s.letter() = "TMP1";
-  console::loadImage(d.con, "SCRNTMP1.BLD", s.page());
-  d.failurePlace = {};
-  s.notesPageOffset = kNotesClosed;
-  s.letter() = s.savedLetter;
+  loadIntoPage(d, kNotesCovers, {Kind::NotesClosing});
+  d.s.notesPageOffset = kNotesClosed;
 }
 
 [[noreturn]] void saveSlot(Designer& d) {
-  EditSession& s = d.s;
+  const DesignerFile& file = slotFile(d.s.currentSlot);
   beginRow25Message(d);
-  d.con.printText(padded("SAVING   SCRN" + s.letter() + ".BLD ...."));
-  s.savedLetter = s.letter();
-  console::saveImage(d.con, "SCRN" + s.letter() + ".BLD", s.page(), console::kImageBytes);
+  d.con.printText(padded("SAVING   " + std::string(file.name) + " ...."));
+  saveFromPage(d, file, d.s.page());
   continueAt(d, Entry::RestartEditing);
 }
 
 [[noreturn]] void loadSlot(Designer& d) {
-  EditSession& s = d.s;
+  const DesignerFile& file = slotFile(d.s.currentSlot);
   beginRow25Message(d);
-  d.con.printText(padded("LOADING   SCRN" + s.letter() + ".BLD ...."));
-  s.savedLetter = s.letter();
-  console::loadImage(d.con, "SCRN" + s.letter() + ".BLD", s.page());
-  s.letter() = s.savedLetter;
+  d.con.printText(padded("LOADING   " + std::string(file.name) + " ...."));
+  loadIntoPage(d, file);
   continueAt(d, Entry::RestartEditing);
 }
 
 // The slot's drawing goes to the first temporary file and the notes are loaded over it. If the
 // notes fail to load, the pad stays closed and the drawing is loaded back after the prompt.
 [[noreturn]] void openNotesPad(Designer& d) {
-  EditSession& s = d.s;
-  s.savedLetter = s.letter();
   showTempSaveMessage(d);
-  console::saveImage(d.con, "SCRNTMP1.BLD", s.page(), console::kImageBytes);
+  saveFromPage(d, kNotesCovers, d.s.page());
   beginRow25Message(d);
   d.con.printText(padded("LOADING NOTES..."));
-  s.savedLetter = s.letter();
-  s.letter() = "OTES";
-  d.failurePlace = {Kind::NotesOpening};
-  console::loadImage(d.con, "SCRNOTES.BLD", s.page());
-  d.failurePlace = {};
-  s.notesPageOffset = s.page();
-  s.letter() = s.savedLetter;
+  loadIntoPage(d, kNotesFile, {Kind::NotesOpening});
+  d.s.notesPageOffset = d.s.page();
   continueAt(d, Entry::RestartEditing);
 }
 

@@ -7,8 +7,8 @@
 #include <array>
 #include <string>
 
-#include "console/screen_image_file.h"
 #include "designer/designer.h"
+#include "designer/files.h"
 #include "designer/layout.h"
 #include "designer/menus/menu_frame.h"
 
@@ -40,16 +40,13 @@ static_assert(kHelpPages[2].bar.size() == 77 && kHelpPages[2].bar.find("F10") ==
 
 const HelpPage& helpPage(int page) { return kHelpPages.at(static_cast<std::size_t>(page - 1)); }
 
-// The loading message, the page's file loaded into the slot's page under its tag, the bar.
+// The loading message, the page's file loaded into the slot's page, the bar. The slot's own
+// content waits in its temporary file meanwhile.
 void showHelpPage(Designer& d, int page) {
-  EditSession& s = d.s;
-  const std::string number = std::to_string(page);
+  const DesignerFile& file = helpFile(page);
   beginRow25Message(d);
-  d.con.printText(padded("LOADING SCRNHLP" + number + ".BLD..."));
-  s.savedLetter = s.letter();
-  s.letter() = "HLP" + number;
-  console::loadImage(d.con, "SCRNHLP" + number + ".BLD", s.page());
-  s.letter() = s.savedLetter;
+  d.con.printText(padded("LOADING " + std::string(file.name) + "..."));
+  loadIntoPage(d, file, {FailurePlace::Kind::HelpShown});
   beginRow25Message(d);
   d.con.printText(helpPage(page).bar);
 }
@@ -67,31 +64,22 @@ int helpPageAfter(int page, double answer) {
 std::string_view helpBar(int page) { return helpPage(page).bar; }
 
 void helpViewer(Designer& d) {
-  EditSession& s = d.s;
   disarmAllTraps(d);
-  s.savedLetter = s.letter();
   showTempSaveMessage(d);
-  console::saveImage(d.con, "SCRNTMP2.BLD", s.page(), console::kImageBytes);
+  saveFromPage(d, kHelpCovers, d.s.page());
   // From here on the slot's own content is safe in the file and the page may hold a help page.
-  d.failurePlace = {FailurePlace::Kind::HelpShown};
   int page = 1;
   while (page != kLeaveHelp) {
     showHelpPage(d, page);
     int next = kAnswerRefused;
     while (next == kAnswerRefused) {
       next = helpPageAfter(page, readMenuChoice(d));
-      if (next == kAnswerRefused) {
-        d.con.beep();
-        d.con.beep();
-      }
+      if (next == kAnswerRefused) beeps(d, 2);
     }
     page = next;
   }
   showRestoreMessage(d);
-  s.letter() = "TMP2";
-  console::loadImage(d.con, "SCRNTMP2.BLD", s.page());
-  s.letter() = s.savedLetter;
-  d.failurePlace = {};
+  loadIntoPage(d, kHelpCovers, {FailurePlace::Kind::HelpShown});
   continueAt(d, Entry::RestartEditing);
 }
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "console/screen_image_file.h"
+#include "designer/files.h"
 
 namespace designer {
 namespace {
@@ -121,21 +121,27 @@ void showTempSaveMessage(Designer& d) {
 void saveNotesPad(Designer& d) {
   beginRow25Message(d);
   d.con.printText(padded("SAVING NOTES..."));
-  console::saveImage(d.con, "SCRNOTES.BLD", d.s.page(), console::kImageBytes);
+  saveFromPage(d, kNotesFile, d.s.notesPageOffset);
 }
 
 void showRestoreMessage(Designer& d) {
   beginRow25Message(d);
   d.con.printText(padded("LOADING PREVIOUS SCREEN..."));
-  d.s.savedLetter = d.s.letter();
 }
 
-void readCellUnderCursor(Designer& d) {
+Cell readCellUnderCursor(Designer& d) {
   EditSession& s = d.s;
-  s.cellChar = d.con.readCellChar(s.row(), s.col());
-  s.cellAttr = d.con.readCellAttr(s.row(), s.col());
-  s.cellFg = s.cellAttr % 16 + (s.cellAttr > 127 ? console::colour::Blink : 0);
-  s.cellBg = (s.cellAttr / 16) % 8;
+  Cell cell;
+  cell.ch = d.con.readCellChar(s.row(), s.col());
+  cell.attr = d.con.readCellAttr(s.row(), s.col());
+  const console::CellColours colours = console::coloursOf(cell.attr);
+  cell.fg = colours.charColour;
+  cell.bg = colours.backColour;
+  s.cellChar = cell.ch;
+  s.cellAttr = cell.attr;
+  s.cellFg = cell.fg;
+  s.cellBg = cell.bg;
+  return cell;
 }
 
 }  // namespace designer

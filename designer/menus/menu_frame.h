@@ -52,11 +52,18 @@ std::string padded(std::string_view text, int width = kBarLength);
 // Cursor to (25,1), hidden, colours yellow on black; writes nothing.
 void beginRow25Message(Designer& d);
 void showTempSaveMessage(Designer& d);
-// Row 25 says so, and rows 1 to 24 of the current page go to "SCRNOTES.BLD".
+// Row 25 says so, and rows 1 to 24 of the page that shows the open notes pad go to its file,
+// whichever slot is current.
 void saveNotesPad(Designer& d);
-// Row 25 says so, and savedLetter := the current slot's letter.
 void showRestoreMessage(Designer& d);
-// cellChar, cellAttr, cellFg, cellBg from the cell at the current slot's cursor.
-void readCellUnderCursor(Designer& d);
+// The cell at the current slot's cursor: its two bytes and the colours its attribute stands
+// for. The record's cellChar, cellAttr, cellFg and cellBg keep it too.
+struct Cell {
+  int ch = 0;
+  int attr = 0;
+  int fg = 0;  // 0-31
+  int bg = 0;  // 0-7
+};
+Cell readCellUnderCursor(Designer& d);
 
 }  // namespace designer

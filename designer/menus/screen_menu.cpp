@@ -31,7 +31,6 @@ static_assert(barLength(kScreenBar) == kBarLength && barLength(kBorderBar) == kB
   EditSession& s = d.s;
   if (s.page() == s.notesPageOffset) {
     // The notes go back to their file; the drawing waiting under them is not brought back.
-    s.savedLetter = s.letter();
     saveNotesPad(d);
     s.notesPageOffset = kNotesClosed;
   }

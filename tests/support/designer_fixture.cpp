@@ -1,16 +1,21 @@
 #include "tests/support/designer_fixture.h"
 
+#include <gtest/gtest.h>
+
 #include <array>
+#include <filesystem>
 
 #include "console/colours.h"
 #include "console/program_end.h"
 #include "console/screen_image_file.h"
+#include "designer/files.h"
+#include "platform/script/key_script.h"
 
 namespace testing_support {
 
 void DesignerRig::run() {
   try {
-    designer::runDesigner(d);
+    designer::runDesigner(d, watch);
   } catch (const platform::ScriptEnded&) {
   } catch (const console::ProgramEnd& end) {
     exitCode = end.exitCode;
@@ -19,10 +24,32 @@ void DesignerRig::run() {
 
 DesignerRig& DesignerRig::startEditing() {
   for (int slot = 0; slot < designer::kSlotCount; ++slot) {
-    const std::string name = std::string("SCRN") + static_cast<char>('A' + slot) + ".BLD";
+    const std::string name(designer::slotFile(slot).name);
     if (platform.fileStore().resolveForRead(name).empty()) dir.write(name, clearedSlotFile(slot));
   }
   return pressTitleKey();
+}
+
+DesignerRig& DesignerRig::script(std::string_view text) {
+  try {
+    for (const platform::script::ScriptStep& step : platform::script::parseKeyScript(text)) {
+      if (step.kind == platform::script::ScriptStep::Kind::Key) {
+        platform.key(step.key);
+      } else {
+        platform.pause(step.wait);
+      }
+    }
+  } catch (const platform::script::ScriptError& e) {
+    ADD_FAILURE() << "key script \"" << text << "\": " << e.what();
+  }
+  return *this;
+}
+
+DesignerRig& DesignerRig::withHelpPages() {
+  const std::filesystem::path screens = std::filesystem::path(TEST_DATA_DIR) / "../../screens";
+  for (const designer::DesignerFile& help : designer::kHelpFiles)
+    std::filesystem::copy_file(screens / help.name, std::filesystem::path(dir.path()) / help.name);
+  return *this;
 }
 
 std::vector<std::uint8_t> clearedSlotFile(int slot) {

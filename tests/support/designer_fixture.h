@@ -14,6 +14,7 @@ namespace testing_support {
 
 struct DesignerRig : ConsoleRig {
   designer::Designer d{con};
+  designer::StepWatch watch;    // given to the designer's run
   std::optional<int> exitCode;  // set when the program ended
 
   // Runs the designer until it ends or the script runs out of keys.
@@ -27,6 +28,12 @@ struct DesignerRig : ConsoleRig {
     platform.type(" ");
     return *this;
   }
+  // Keys written as in a key script (`F3 F3 "z" F10`, `Alt+D`, `S-Tab`), each arriving when the
+  // designer waits for one; `wait 500ms` pauses as HeadlessPlatform::pause does. A script that
+  // cannot be read fails the test.
+  DesignerRig& script(std::string_view text);
+  // The help pages the build makes, in the folder as a user's would have them.
+  DesignerRig& withHelpPages();
 };
 
 // Row 25 while editing slot A, and while editing the notes pad.
