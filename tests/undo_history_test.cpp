@@ -201,18 +201,22 @@ TEST(UndoHistories, DroppingAStepNotYetRedoneDropsTheRedoSteps) {
   EXPECT_EQ(all[1].size(), 2u);
 }
 
-// With the bounds the designer uses, every slot keeps at least a thousand steps of row edits
-// (a Del at column 1 moves a whole row), and the total holds with whole-page steps everywhere.
+// With the bounds the designer uses, every slot keeps at least its last thousand row edits (a
+// Del at column 1 moves a whole row), however many whole-page steps another slot piles up, and
+// the total holds when every history is full.
 TEST(UndoHistories, TheDesignersBoundsKeepAThousandRowEditsPerSlot) {
   UndoHistories all;
   for (int slot = 0; slot < 4; ++slot) {
     for (int i = 0; i < 1000; ++i) {
       PageImage before = drawing(i), after = before;
-      for (std::size_t b = 0; b < 160; ++b) after[320 + b] = static_cast<std::uint8_t>(static_cast<std::size_t>(i) + b);
+      for (std::size_t b = 0; b < 160; ++b)
+        after[320 + b] = static_cast<std::uint8_t>(static_cast<std::size_t>(i) + b);
       all.record(slot, UndoStep::between(before, after, {3, 1}, {3, 1}), false);
     }
   }
-  for (int slot = 0; slot < 4; ++slot) EXPECT_EQ(all[slot].size(), 1000u) << slot;
+  for (int i = 0; i < 2000; ++i) all.record(0, wholePageStep(i), false);
+  for (int slot = 1; slot < 4; ++slot) EXPECT_EQ(all[slot].size(), 1000u) << slot;
+  EXPECT_LE(all[0].bytesHeld(), all.bounds().perHistory);
   for (int i = 0; i < 2000; ++i) all.record(i % 5, wholePageStep(i), false);
   EXPECT_LE(all.bytesHeld(), all.bounds().total);
   EXPECT_GT(all.bytesHeld(), all.bounds().total - 2 * wholePageStep(0).bytesHeld());
