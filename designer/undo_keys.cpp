@@ -31,18 +31,21 @@ void actionBegins(Designer& d, ActionKind kind) {
   d.con.setColours(d.s.drawFg, d.s.drawBg);
 }
 
-void undoStep(Designer& d) {
+namespace {
+
+// The step's cells written back and its cursor put back; row 25 shows the status line again,
+// which a form feed (Ctrl+L) clears with the page.
+void takeStep(Designer& d, std::optional<Cursor> (UndoRecorder::*direction)(int, PageCells&)) {
   SlotPage page(d);
-  const auto cursor = d.undo.undo(d.s.page() / console::kPageStride, page);
+  const auto cursor = (d.undo.*direction)(d.s.page() / console::kPageStride, page);
   if (!cursor) return beeps(d, 2);
   d.s.moveCursor(*cursor);
+  drawStatusLine(d);
 }
 
-void redoStep(Designer& d) {
-  SlotPage page(d);
-  const auto cursor = d.undo.redo(d.s.page() / console::kPageStride, page);
-  if (!cursor) return beeps(d, 2);
-  d.s.moveCursor(*cursor);
-}
+}  // namespace
+
+void undoStep(Designer& d) { takeStep(d, &UndoRecorder::undo); }
+void redoStep(Designer& d) { takeStep(d, &UndoRecorder::redo); }
 
 }  // namespace designer

@@ -208,3 +208,19 @@ TEST(Undo, TheHelpPagesAreNoStep) {
 }
 
 }  // namespace
+
+namespace {
+
+// Ctrl+L's form feed clears row 25 with the page; undoing it shows the status line again.
+TEST(Undo, UndoingCtrlLBringsBackTheStatusLine) {
+  UndoRig u;
+  std::string cleared;
+  u.keys({"\"x\"", "C-l"}).rig.platform.call([&] { cleared = u.rig.rowText(0, 25); });
+  u.keys({"M-z"});
+  u.rig.run();
+  EXPECT_EQ(cleared, "");
+  EXPECT_EQ(u.rig.rowText(0, 25), testing_support::kStatusA);
+  EXPECT_EQ(u.rig.rowText(0, 1), "x LINE 1");
+}
+
+}  // namespace
