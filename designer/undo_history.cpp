@@ -1,5 +1,6 @@
 #include "designer/undo_history.h"
 
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -14,40 +15,40 @@ constexpr std::size_t kMaxGap = 2;
 // What the allocator adds to each of a step's two blocks, counted against the bound too.
 constexpr std::size_t kBlockOverhead = 16;
 
+// The first byte from `from` on where the two images differ (kImageBytes: none), eight bytes at
+// a time across the unchanged stretches, which are most of a page.
+std::size_t nextDifference(const PageImage& before, const PageImage& after, std::size_t from) {
+  constexpr std::size_t kWord = sizeof(std::uint64_t);
+  while (from + kWord <= kImageBytes &&
+         std::memcmp(before.data() + from, after.data() + from, kWord) == 0)
+    from += kWord;
+  while (from < kImageBytes && before[from] == after[from]) ++from;
+  return from;
+}
+
 }  // namespace
 
 UndoStep UndoStep::between(const PageImage& before, const PageImage& after, Cursor cursorBefore,
                            Cursor cursorAfter) {
-  UndoStep step;
+  // The runs first, then the step takes exactly what they need.
+  std::array<Run, kImageBytes / (kMaxGap + 1) + 1> runs;
   std::size_t runCount = 0, runBytes = 0;
-  // Two passes: first the sizes, so that the step holds exactly what it needs.
-  for (int pass = 0; pass < 2; ++pass) {
-    if (pass == 1) {
-      if (runCount == 0) break;
-      step.runs_.reserve(runCount);
-      step.bytes_.reserve(2 * runBytes);
-    }
-    std::size_t i = 0;
-    while (i < kImageBytes) {
-      if (before[i] == after[i]) {
-        ++i;
-        continue;
-      }
-      std::size_t end = i + 1;  // one past the last changed byte of the run
-      for (std::size_t j = end; j < kImageBytes && j <= end + kMaxGap; ++j)
-        if (before[j] != after[j]) end = j + 1;
-      if (pass == 0) {
-        ++runCount;
-        runBytes += end - i;
-      } else {
-        step.runs_.push_back({static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(end - i)});
-        step.bytes_.insert(step.bytes_.end(), before.begin() + static_cast<std::ptrdiff_t>(i),
-                           before.begin() + static_cast<std::ptrdiff_t>(end));
-        step.bytes_.insert(step.bytes_.end(), after.begin() + static_cast<std::ptrdiff_t>(i),
-                           after.begin() + static_cast<std::ptrdiff_t>(end));
-      }
-      i = end;
-    }
+  for (std::size_t i = nextDifference(before, after, 0); i < kImageBytes;) {
+    std::size_t end = i + 1;  // one past the last changed byte of the run
+    for (std::size_t j = end; j < kImageBytes && j <= end + kMaxGap; ++j)
+      if (before[j] != after[j]) end = j + 1;
+    runs[runCount++] = {static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(end - i)};
+    runBytes += end - i;
+    i = nextDifference(before, after, end);
+  }
+  UndoStep step;
+  step.runs_.assign(runs.begin(), runs.begin() + static_cast<std::ptrdiff_t>(runCount));
+  step.bytes_.reserve(2 * runBytes);
+  for (const Run& run : step.runs_) {
+    const auto from = static_cast<std::ptrdiff_t>(run.offset);
+    const auto to = from + run.length;
+    step.bytes_.insert(step.bytes_.end(), before.begin() + from, before.begin() + to);
+    step.bytes_.insert(step.bytes_.end(), after.begin() + from, after.begin() + to);
   }
   step.cursorBefore_ = cursorBefore;
   step.cursorAfter_ = cursorAfter;
