@@ -86,6 +86,14 @@ void keyDecoderPaste(benchmark::State& state) {
 }
 BENCHMARK(keyDecoderPaste);
 
+// Runs the designer until the scripted keys run out.
+void runUntilKeysRunOut(designer::Designer& d) {
+  try {
+    designer::runDesigner(d);
+  } catch (const platform::ScriptEnded&) {
+  }
+}
+
 // A temporary folder holding four blank slot files, so that start-up goes straight to editing.
 class SlotFolder {
  public:
@@ -112,24 +120,25 @@ class SlotFolder {
   std::string path_;
 };
 
+// The folder, or the benchmark skipped with the reason.
+bool haveFolder(const SlotFolder& folder, benchmark::State& state) {
+  if (!folder.path().empty()) return true;
+  state.SkipWithError("no temporary folder");
+  return false;
+}
+
 // The whole designer: start-up over four blank slot files, then a page full of typed keys
 // arriving at once; each key passes undo's boundary, and the page is one run of typing.
 void designerTyping(benchmark::State& state) {
   std::string text;
   for (int i = 0; i < 1920; ++i) text.push_back(static_cast<char>('A' + i % 26));
   SlotFolder folder;
-  if (folder.path().empty()) {
-    state.SkipWithError("no temporary folder");
-    return;
-  }
+  if (!haveFolder(folder, state)) return;
   for (auto _ : state) {
     Rig rig(folder.path());
     rig.platform.type(" ").pause(1).type(text);
     designer::Designer d(rig.con);
-    try {
-      designer::runDesigner(d);
-    } catch (const platform::ScriptEnded&) {
-    }
+    runUntilKeysRunOut(d);
   }
   state.SetItemsProcessed(state.iterations() * 1920);
 }
@@ -141,19 +150,13 @@ void designerMenuOpenClose(benchmark::State& state) {
   static constexpr std::array<std::string_view, 3> kMenuKeys{"F1", "F2", "F4"};
   const std::string_view key = kMenuKeys[static_cast<std::size_t>(state.range(0))];
   SlotFolder folder;
-  if (folder.path().empty()) {
-    state.SkipWithError("no temporary folder");
-    return;
-  }
+  if (!haveFolder(folder, state)) return;
   for (auto _ : state) {
     Rig rig(folder.path());
     rig.platform.type(" ");
     for (int i = 0; i < 100; ++i) rig.platform.press(key).press("F10");
     designer::Designer d(rig.con);
-    try {
-      designer::runDesigner(d);
-    } catch (const platform::ScriptEnded&) {
-    }
+    runUntilKeysRunOut(d);
   }
   state.SetLabel(std::string(key) + " F10");
   state.SetItemsProcessed(state.iterations() * 100);
@@ -200,10 +203,7 @@ std::vector<std::uint8_t> fullPageFile() {
 // cursor; arg 1: whole-page changes, Alt-I and Alt-D on row 1 in turn, each moving every row.
 void designerTenThousandChanges(benchmark::State& state) {
   SlotFolder folder;
-  if (folder.path().empty()) {
-    state.SkipWithError("no temporary folder");
-    return;
-  }
+  if (!haveFolder(folder, state)) return;
   const auto file = fullPageFile();
   std::ofstream(folder.path() + "/SCRNA.BLD", std::ios::binary)
       .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
@@ -224,10 +224,7 @@ void designerTenThousandChanges(benchmark::State& state) {
       }
     }
     designer::Designer d(rig.con);
-    try {
-      designer::runDesigner(d);
-    } catch (const platform::ScriptEnded&) {
-    }
+    runUntilKeysRunOut(d);
     bytes = d.undo.histories().bytesHeld();
     steps = d.undo.histories()[0].size();
   }

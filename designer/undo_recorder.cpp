@@ -46,26 +46,19 @@ void UndoRecorder::settle(const PagesNow& now) {
   }
 }
 
-std::optional<Cursor> UndoRecorder::undo(int page, PageCells& cells) {
+std::optional<Cursor> UndoRecorder::takeStep(int page, PageCells& cells, bool forward) {
   const int owner = ownerOf(page);
-  const UndoStep* step = histories_[owner].undo();
+  const UndoStep* step = forward ? histories_[owner].redo() : histories_[owner].undo();
   if (!step) return std::nullopt;
   Baseline& base = baselines_[static_cast<std::size_t>(owner)];
-  step->writeBefore(cells);
-  step->writeBefore(base.cells);
-  base.cursor = step->cursorBefore();
-  runOpen_ = false;
-  return base.cursor;
-}
-
-std::optional<Cursor> UndoRecorder::redo(int page, PageCells& cells) {
-  const int owner = ownerOf(page);
-  const UndoStep* step = histories_[owner].redo();
-  if (!step) return std::nullopt;
-  Baseline& base = baselines_[static_cast<std::size_t>(owner)];
-  step->writeAfter(cells);
-  step->writeAfter(base.cells);
-  base.cursor = step->cursorAfter();
+  if (forward) {
+    step->writeAfter(cells);
+    step->writeAfter(base.cells);
+  } else {
+    step->writeBefore(cells);
+    step->writeBefore(base.cells);
+  }
+  base.cursor = forward ? step->cursorAfter() : step->cursorBefore();
   runOpen_ = false;
   return base.cursor;
 }

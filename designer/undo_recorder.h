@@ -38,8 +38,8 @@ class UndoRecorder {
   // The last step of the owner of page undone (or the next one redone), its cells written
   // through cells; gives the cursor that goes with it, or nothing when there is no step. Call
   // right after settle, with the page as settle saw it.
-  std::optional<Cursor> undo(int page, PageCells& cells);
-  std::optional<Cursor> redo(int page, PageCells& cells);
+  std::optional<Cursor> undo(int page, PageCells& cells) { return takeStep(page, cells, false); }
+  std::optional<Cursor> redo(int page, PageCells& cells) { return takeStep(page, cells, true); }
 
   const UndoHistories& histories() const { return histories_; }
 
@@ -50,6 +50,7 @@ class UndoRecorder {
     bool valid = false;
   };
   int ownerOf(int page) const { return page == notesPage_ ? UndoHistories::kNotes : page; }
+  std::optional<Cursor> takeStep(int page, PageCells& cells, bool forward);
 
   UndoHistories histories_;
   std::array<Baseline, UndoHistories::kCount> baselines_;  // by owner

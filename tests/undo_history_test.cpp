@@ -278,18 +278,13 @@ struct RecorderRig {
       p.cursors[static_cast<std::size_t>(page)].col = cell % 80 + 2;
     });
   }
-  std::optional<Cursor> undo(int page) {
+  std::optional<Cursor> undo(int page) { return step(page, false); }
+  std::optional<Cursor> redo(int page) { return step(page, true); }
+  // Alt-Z or Alt-Y as the designer takes it: an action of its own, the cursor put back.
+  std::optional<Cursor> step(int page, bool forward) {
     recorder.begin(ActionKind::Other);
     PageWriter w(pages, page);
-    auto cursor = recorder.undo(page, w);
-    if (cursor) pages.cursors[static_cast<std::size_t>(page)] = *cursor;
-    recorder.settle(pages.now());
-    return cursor;
-  }
-  std::optional<Cursor> redo(int page) {
-    recorder.begin(ActionKind::Other);
-    PageWriter w(pages, page);
-    auto cursor = recorder.redo(page, w);
+    auto cursor = forward ? recorder.redo(page, w) : recorder.undo(page, w);
     if (cursor) pages.cursors[static_cast<std::size_t>(page)] = *cursor;
     recorder.settle(pages.now());
     return cursor;
