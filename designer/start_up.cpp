@@ -11,6 +11,7 @@ using namespace console::colour;
 void startDesigner(Designer& d) {
   showTitleScreen(d);
   d.s = EditSession{};
+  d.undo = UndoRecorder{};  // the pages start anew: no step leads to them
   // Page 0 is cleared last: it holds the title screen and is the one left visible.
   for (int page = 3; page >= 0; --page) {
     d.con.selectPages(page, page);
