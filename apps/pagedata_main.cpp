@@ -78,20 +78,6 @@ bool writeAll(int fd, const std::string& text) {
   return true;
 }
 
-// Messages name files as the user gave them: each line with its control bytes made visible.
-std::string visibleLines(const std::string& text) {
-  std::string out;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    out += console::visibleText(std::string_view(text).substr(start, end - start));
-    if (end < text.size()) out += '\n';
-    start = end + 1;
-  }
-  return out;
-}
-
 int runCommand(const std::vector<std::string>& args) {
   try {
     platform::PosixFileStore files(".");
@@ -101,10 +87,11 @@ int runCommand(const std::vector<std::string>& args) {
           "pagedata: standard output: " + std::string(std::strerror(errno)) + "\n";
       outcome.exitCode = kFailed;
     }
-    writeAll(STDERR_FILENO, visibleLines(outcome.standardError));
+    // Its lines have their names' control bytes made visible already.
+    writeAll(STDERR_FILENO, outcome.standardError);
     return outcome.exitCode;
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "pagedata: %s\n", error.what());
+    std::fprintf(stderr, "pagedata: %s\n", console::visibleText(error.what()).c_str());
     return kCannotRun;
   }
 }

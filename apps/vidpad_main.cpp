@@ -13,10 +13,13 @@
 #include <string_view>
 #include <vector>
 
+#include "apps/desktop_folder.h"
+#include "apps/program_version.h"
 #include "apps/vidpad_run.h"
 #include "console/key_source.h"
 #include "console/program_end.h"
 #include "console/text_console.h"
+#include "console/visible_text.h"
 #include "designer/designer.h"
 #include "designer/recovery.h"
 #include "platform/files/posix_file_store.h"
@@ -28,6 +31,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: vidpad [--window] [--sound]\n"
     "       vidpad --play SCRIPT|- [--dump DIR] [--tones]\n"
+    "       vidpad --help | --version\n"
     "  --window  show the PC display in a window of its own (needs a desktop)\n"
     "  --sound   on a terminal, sound tones on the sound device instead of the bell\n"
     "  --play    run the designer from a key script (- for standard input), without a\n"
@@ -39,6 +43,7 @@ struct Options {
   bool window = false;
   bool sound = false;
   bool help = false;
+  bool version = false;
 };
 
 // Nothing for an argument that is not an option of ours, after saying which it is.
@@ -52,8 +57,10 @@ std::optional<Options> parseOptions(int argc, char** argv) {
       options.sound = true;
     } else if (arg == "--help" || arg == "-h") {
       options.help = true;
+    } else if (arg == "--version") {
+      options.version = true;
     } else {
-      std::fprintf(stderr, "vidpad: unknown argument %s\n", argv[i]);
+      std::fprintf(stderr, "vidpad: unknown argument %s\n", console::visibleText(arg).c_str());
       return std::nullopt;
     }
   }
@@ -61,9 +68,8 @@ std::optional<Options> parseOptions(int argc, char** argv) {
 }
 
 // The help pages come with the program: where the folder VIDPAD works in has none, they are
-// read from beside the program (where the build leaves them), then from the share folder beside
-// the installed program's bin (wherever the install put them), then from the install folder
-// named when the build was configured.
+// read from beside the program (where the build leaves them), then from the install tree's
+// share/vidpad, found from the program's own place so that the tree may be moved.
 void supplyHelpPages(console::Platform& platform) {
   auto* store = dynamic_cast<platform::PosixFileStore*>(&platform.files());
   if (!store) return;
@@ -72,21 +78,21 @@ void supplyHelpPages(console::Platform& platform) {
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
   if (!error) {
     folders.push_back(self.parent_path().string());
-    folders.push_back((self.parent_path().parent_path() / "share" / "vidpad").string());
+    folders.push_back((self.parent_path() / VIDPAD_PAGES_FROM_PROGRAM).lexically_normal().string());
   }
-  folders.emplace_back(VIDPAD_DATA_DIR);
   store->setSuppliedFiles({"SCRNHLP1.BLD", "SCRNHLP2.BLD", "SCRNHLP3.BLD"}, std::move(folders));
 }
 
 void reportRecovery(const designer::RecoveryOutcome& recovery) {
   if (!recovery.kept.empty()) {
     std::string names;
-    for (const std::string& name : recovery.kept) names += " " + name;
+    for (const std::string& name : recovery.kept) names += " " + console::visibleText(name);
     std::fprintf(stderr, "vidpad: unsaved work kept in%s\n", names.c_str());
   }
   if (!recovery.lost.empty()) {
     std::string names;
-    for (const std::string& name : recovery.lost) names += (names.empty() ? "" : ", ") + name;
+    for (const std::string& name : recovery.lost)
+      names += (names.empty() ? "" : ", ") + console::visibleText(name);
     std::fprintf(stderr, "vidpad: unsaved work could NOT be kept: %s\n", names.c_str());
   }
 }
@@ -143,15 +149,20 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stdout);
     return 0;
   }
+  if (options->version) {
+    std::fputs(apps::versionText("vidpad").c_str(), stdout);
+    return 0;
+  }
   designer::KeepWorkAtExit::registerHook();
   // The terminal is restored when its platform goes out of scope, before any message.
   vidpad::Outcome outcome{1, 0, {}};
   try {
+    if (options->window) apps::enterDesktopFolder();  // started from a desktop's menu
     outcome = options->window ? vidpad::runInWindow(argv) : runOnTerminal(options->sound, argv);
   } catch (const platform::TerminalClosed&) {
     outcome = {1, 0, {}};
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "vidpad: %s\n", e.what());
+    std::fprintf(stderr, "vidpad: %s\n", console::visibleText(e.what()).c_str());
     outcome = {1, 0, {}};
   }
   vidpad::endSdl();

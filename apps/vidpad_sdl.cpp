@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "apps/vidpad_run.h"
+#include "console/visible_text.h"
 #include "platform/window/sdl_tones.h"
 #include "platform/window/window_platform.h"
 
@@ -26,7 +27,7 @@ std::unique_ptr<platform::ToneOutput> openSoundDevice(char**) {
   auto tones = std::make_unique<platform::SdlTones>();
   if (tones->available()) return tones;
   std::fprintf(stderr, "vidpad: no sound device (%s); tones ring the terminal's bell\n",
-               SDL_GetError());
+               console::visibleText(SDL_GetError()).c_str());
   return nullptr;
 }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 
 namespace console {
 namespace {
@@ -35,5 +36,10 @@ std::string_view errorMessage(ErrorCode code) {
 
 BasicError::BasicError(ErrorCode code)
     : std::runtime_error(std::string(errorMessage(code))), code_(code) {}
+
+BasicError::BasicError(ErrorCode code, std::string reason)
+    : std::runtime_error(std::string(errorMessage(code))),
+      code_(code),
+      reason_(std::move(reason)) {}
 
 }  // namespace console

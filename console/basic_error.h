@@ -3,6 +3,7 @@
 #pragma once
 
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 namespace console {
@@ -27,11 +28,16 @@ std::string_view errorMessage(ErrorCode code);
 class BasicError : public std::runtime_error {
  public:
   explicit BasicError(ErrorCode code);
+  // With what the system said went wrong ("Is a directory"), for messages that have room for
+  // it; the number and its message are the same either way.
+  BasicError(ErrorCode code, std::string reason);
   ErrorCode code() const { return code_; }
   int number() const { return static_cast<int>(code_); }
+  const std::string& reason() const { return reason_; }
 
  private:
   ErrorCode code_;
+  std::string reason_;
 };
 
 // Raises error 5 unless lo <= value <= hi.

@@ -64,6 +64,9 @@ class FileStore {
   virtual std::vector<std::uint8_t> readFile(const std::string& name, std::size_t maxBytes) = 0;
   // Replaces the file (or creates it) so that a failure leaves any old file as it was.
   virtual void replaceFile(const std::string& name, std::span<const std::uint8_t> bytes) = 0;
+  // Whether replacing output would overwrite the file that reading input reads, under whatever
+  // name the two reach it.
+  virtual bool sameFile(const std::string& input, const std::string& output) const = 0;
 };
 
 class Platform {

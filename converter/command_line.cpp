@@ -73,6 +73,9 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
     if (option == "--help" || option == "-h") {
       command.help = true;
       if (attached) fail(option + " takes no value");
+    } else if (option == "--version") {
+      command.version = true;
+      if (attached) fail(option + " takes no value");
     } else if (option == "--no-wait") {
       command.program.wait = false;
       if (attached) fail(option + " takes no value");
@@ -130,7 +133,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
   } else {
     command.name = names[0];
   }
-  if (command.help) parsed.error.clear();
+  if (command.help || command.version) parsed.error.clear();
   return parsed;
 }
 
@@ -152,7 +155,9 @@ DESCRIPTION
     plain text, to NAME with the extension .BAS. Run, the program puts the
     screen into the colour text memory, shows PRESS ANY KEY TO CONTINUE on
     row 25, waits for a key and stops. Any program of that name is replaced
-    whole, or left as it was when writing fails.
+    whole, or left as it was when writing fails; a name that is a symbolic
+    link stays one, and the file it leads to gets the program. The program
+    is never written over the screen file it is made from.
 
 FORMS
     data     The 3840 bytes in DATA lines, poked one by one (the default).
@@ -178,6 +183,7 @@ OPTIONS
                 the program goes on to the lines after it.
     -o FILE     Write the program to FILE; - writes it to standard output.
     -h, --help  Show this text.
+    --version   Show the version.
     --          End of the options: the next argument is NAME even when it
                 starts with -.
 
@@ -188,7 +194,8 @@ OPTIONS
 
 EXIT STATUS
     0   the program was written.
-    1   a file could not be read or written; the message names the file.
+    1   a file could not be read or written, or the program would replace
+        the screen file; the message names the file and says why.
     2   the command line is wrong, or the lines would pass 65529.
 
 EXAMPLES

@@ -11,6 +11,7 @@ namespace converter {
 
 struct CommandLine {
   bool help = false;
+  bool version = false;
   ProgramOptions program;
   std::string name;    // the screen image file as given, with or without its extension
   std::string output;  // -o: a file name, "-" for standard output, empty for the default

@@ -3,12 +3,15 @@
 #include <cstdint>
 #include <span>
 
+#include "apps/program_version.h"
 #include "console/basic_error.h"
 #include "console/platform.h"
+#include "console/visible_text.h"
 #include "converter/basic_program.h"
 #include "converter/bload_program.h"
 #include "converter/command_line.h"
 #include "converter/compact_program.h"
+#include "converter/pagedata.h"
 #include "converter/print_program.h"
 
 namespace converter {
@@ -26,9 +29,17 @@ std::size_t extensionDot(const std::string& name) {
   return dot == std::string::npos || dot < baseStart(name) ? std::string::npos : dot;
 }
 
-std::string fileFailure(const console::BasicError& error, const std::string& name) {
-  return std::string(kPrefix) + std::string(console::errorMessage(error.code())) + ": " + name +
-         "\n";
+// One line of standard error. Every message is one line, whatever the names in it hold: their
+// control bytes (a line end among them) are shown as \xNN.
+std::string messageLine(std::string_view text) {
+  return std::string(kPrefix) + console::visibleText(text) + "\n";
+}
+
+std::string fileFailure(const console::BasicError& error, const std::string& name,
+                        std::string_view more = {}) {
+  std::string text = std::string(console::errorMessage(error.code())) + ": " + name;
+  if (!error.reason().empty()) text += " (" + error.reason() + ")";
+  return messageLine(text + std::string(more));
 }
 
 std::span<const std::uint8_t> bytesOf(const std::string& text) {
@@ -51,12 +62,15 @@ CommandOutcome runCommandLine(const std::vector<std::string>& args, console::Fil
   const CommandLine& command = parsed.command;
   if (!parsed.error.empty()) {
     outcome.exitCode = kExitUsage;
-    outcome.standardError =
-        std::string(kPrefix) + parsed.error + "\n" + "Try 'pagedata --help' for the usage.\n";
+    outcome.standardError = messageLine(parsed.error) + "Try 'pagedata --help' for the usage.\n";
     return outcome;
   }
   if (command.help) {
     outcome.standardOutput = kUsage;
+    return outcome;
+  }
+  if (command.version) {
+    outcome.standardOutput = apps::versionText("pagedata");
     return outcome;
   }
 
@@ -74,17 +88,21 @@ CommandOutcome runCommandLine(const std::vector<std::string>& args, console::Fil
   if (command.program.form == Form::Bload) {
     if (auto refusal = bloadRefusal(file)) {
       outcome.exitCode = kExitFileFailed;
-      std::string failure = fileFailure(console::BasicError(*refusal), inputName);
-      failure.insert(failure.size() - (failure.ends_with('\n') ? 1 : 0),
-                     " (the bload form needs a whole screen image: kind byte 253 and 3840 "
-                     "bytes, which the interpreter loads as they are)");
-      outcome.standardError = failure;
+      outcome.standardError =
+          fileFailure(console::BasicError(*refusal), inputName,
+                      " (the bload form needs a whole screen image: kind byte 253 and 3840 "
+                      "bytes, which the interpreter loads as they are)");
       return outcome;
     }
   }
+  if (outputName != "-" && files.sameFile(inputName, outputName)) {
+    outcome.exitCode = kExitFileFailed;
+    outcome.standardError = messageLine(sameFileRefusal(inputName, outputName));
+    return outcome;
+  }
 
   if (const std::string odd = imageFileWarning(file); !odd.empty())
-    outcome.standardError += std::string(kPrefix) + "warning: " + inputName + ": " + odd + "\n";
+    outcome.standardError += messageLine("warning: " + inputName + ": " + odd);
   const ScreenBytes screen = screenFromFile(file);
   std::string program;
   try {
@@ -102,17 +120,17 @@ CommandOutcome runCommandLine(const std::vector<std::string>& args, console::Fil
         PrintProgram printed = printProgram(screen, command.program);
         program = std::move(printed.text);
         if (!printed.poked.empty())
-          outcome.standardError +=
-              std::string(kPrefix) + "warning: " + std::to_string(printed.poked.size()) +
+          outcome.standardError += messageLine(
+              "warning: " + std::to_string(printed.poked.size()) +
               (printed.poked.size() == 1 ? " cell" : " cells") + " cannot be printed and " +
               (printed.poked.size() == 1 ? "is" : "are") +
-              " poked: " + describeCells(printed.poked) + "\n";
+              " poked: " + describeCells(printed.poked));
         break;
       }
     }
   } catch (const ProgramRefused& refusal) {
     outcome.exitCode = kExitUsage;
-    outcome.standardError = std::string(kPrefix) + refusal.what() + "\n";
+    outcome.standardError = messageLine(refusal.what());
     return outcome;
   }
 

@@ -18,7 +18,7 @@ constexpr int kExitUsage = 2;
 struct CommandOutcome {
   int exitCode = kExitWritten;
   std::string standardOutput;  // the usage text, or the program with -o -
-  std::string standardError;   // lines, each "pagedata: ..."
+  std::string standardError;   // lines, each "pagedata: ...", control bytes in names as \xNN
 };
 
 // args are the arguments after the program's name; files are looked up in the current folder.

@@ -48,15 +48,21 @@ void showExplanation(console::TextConsole& con) {
   con.setColours(kWhite, kBlue);
 }
 
-// Ends the run with the error's message and the file it concerns, on a row of its own.
-int fail(console::TextConsole& con, const console::BasicError& error, const std::string& name,
-         std::string* failure) {
-  std::string report = std::string(console::errorMessage(error.code())) + ": " + name;
+// Ends the run with the report on a row of its own; *failure also gets what the system said.
+int refuse(console::TextConsole& con, const std::string& report, const std::string& reason,
+           std::string* failure) {
   if (con.outputCol() != 1) con.newLine();
   con.printText(report);
   con.present();
-  if (failure) *failure = std::move(report);
+  if (failure) *failure = reason.empty() ? report : report + " (" + reason + ")";
   return 1;
+}
+
+// Ends the run with the error's message and the file it concerns.
+int fail(console::TextConsole& con, const console::BasicError& error, const std::string& name,
+         std::string* failure) {
+  return refuse(con, std::string(console::errorMessage(error.code())) + ": " + name,
+                error.reason(), failure);
 }
 
 std::span<const std::uint8_t> bytesOf(const std::string& text) {
@@ -64,6 +70,11 @@ std::span<const std::uint8_t> bytesOf(const std::string& text) {
 }
 
 }  // namespace
+
+std::string sameFileRefusal(const std::string& input, const std::string& output) {
+  return "the program " + output + " would replace the screen it is made from, " + input +
+         " (the same file): nothing written";
+}
 
 void showCount(console::TextConsole& con, int record) {
   con.placeCursor(kCountRow, 1);
@@ -84,6 +95,8 @@ int runPagedata(console::TextConsole& con, std::string* failure, std::string* wa
   } catch (const console::BasicError& error) {
     return fail(con, error, inputName, failure);
   }
+  if (files.sameFile(inputName, outputName))
+    return refuse(con, sameFileRefusal(inputName, outputName), {}, failure);
   if (warning) *warning = imageFileWarning(file);
   const ScreenBytes screen = screenFromFile(file);
   const std::string program = basicProgram(screen);

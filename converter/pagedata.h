@@ -23,6 +23,10 @@ constexpr int kCountRow = 23;
 int runPagedata(console::TextConsole& console, std::string* failure = nullptr,
                 std::string* warning = nullptr);
 
+// Why a program is not written over the screen it is made from (the two names reach the same
+// file: by name, in another case or through a link).
+std::string sameFileRefusal(const std::string& input, const std::string& output);
+
 // Shows one value of the running count on its row, as a number is printed, then a line end.
 void showCount(console::TextConsole& console, int record);
 

@@ -124,7 +124,8 @@ RecoveryOutcome writeRecoveryFiles(Designer& d) {
       } catch (const console::BasicError& e) {
         // This one is lost to a file error; the others may still be written.
         outcome.lost.push_back(std::string(w.name) + " (" +
-                               std::string(console::errorMessage(e.code())) + ")");
+                               std::string(console::errorMessage(e.code())) +
+                               (e.reason().empty() ? "" : ": " + e.reason()) + ")");
       }
     }
   } catch (const std::exception& e) {

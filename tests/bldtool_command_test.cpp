@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -73,11 +75,46 @@ TEST(BldtoolCommand, MistakesGiveTheirReasonAndExitCode) {
       {{"show", dir.file("NOTIMAGE.BLD")}, kExitFailed, "is not a screen image file"},
       {{"import", dir.file("TEXT.TXT"), dir.file("LONGER-NAME.BLD")},
        kExitFailed,
-       "(a PC file name: up to 8 characters"},
+       "Bad file name (more than 8 characters before the dot; a PC file name: up to 8 "
+       "characters, then a dot and up to 3)"},
       {{"export", box, dir.file("X.PNG"), "--font", dir.file("NO.PSF")},
        kExitFailed,
        "the font " + dir.file("NO.PSF") + " is missing"},
+      // Each refusal says why.
+      {{"import", dir.file("dir.ans"), dir.file("D.BLD")},
+       kExitFailed,
+       "cannot read " + dir.file("dir.ans") + ": Is a directory"},
+      {{"import", dir.file("NONE.TXT"), dir.file("D.BLD")},
+       kExitFailed,
+       "cannot read " + dir.file("NONE.TXT") + ": No such file or directory"},
+      {{"import", dir.file("TEXT.TXT"), dir.file("DIR.BLD")},
+       kExitFailed,
+       "cannot write " + dir.file("DIR.BLD") + ": Bad file name (Is a directory)"},
+      {{"export", box, dir.file("DANGLE.ANS")},
+       kExitFailed,
+       "cannot write " + dir.file("DANGLE.ANS") +
+           ": Path/File access error (a symbolic link to gone/X.ANS, which leads to no file)"},
+      {{"import", dir.file("TEXT.TXT"), dir.file("LOOP.BLD")},
+       kExitFailed,
+       "cannot write " + dir.file("LOOP.BLD") +
+           ": Bad file name (its symbolic links go round in a loop)"},
+      // Names and words in messages with their control bytes shown, each message one line.
+      {{"frob\x1b]0;title\x07"}, kExitUsage, "unknown command frob\\x1B]0;title\\x07"},
+      {{"show", dir.file("A\nB.BLD")},
+       kExitFailed,
+       "cannot read " + dir.file("A\\x0AB.BLD") + ": No such file or directory"},
+      {{"export", box, dir.file("X\x1b[2J.TXT"), "--border", "\x9b"},
+       kExitUsage,
+       "--border takes a number from 0 to 31, not \"\\x9B\""},
+      {{"export", box, dir.file("A\rB\x1b.PNG"), "--font", dir.file("\x1b.PSF")},
+       kExitFailed,
+       "the font " + dir.file("\\x1B.PSF") + " is missing"},
   };
+  std::filesystem::create_directory(dir.file("dir.ans"));
+  std::filesystem::create_directory(dir.file("DIR.BLD"));
+  std::filesystem::create_symlink("gone/X.ANS", dir.file("DANGLE.ANS"));
+  std::filesystem::create_symlink("LOOP.BLD", dir.file("LOOP.BLD"));
+  const auto before = dir.names();
   for (const Case& c : cases) {
     const CommandRun r = run(c.args);
     std::string line;
@@ -85,9 +122,15 @@ TEST(BldtoolCommand, MistakesGiveTheirReasonAndExitCode) {
     EXPECT_EQ(r.status, c.status) << line;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << line << "\n" << r.err;
     EXPECT_EQ(r.out, "") << line;
+    EXPECT_EQ(std::count_if(r.err.begin(), r.err.end(),
+                            [](char ch) { return ch != '\n' && (ch & 0xFF) < 32; }),
+              0)
+        << line;
+    if (c.status == kExitFailed) {
+      EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << line << "\n" << r.err;
+    }
   }
-  EXPECT_EQ(dir.names(), (std::vector<std::string>{"NOTIMAGE.BLD", "TEXT.TXT"}))
-      << "nothing written on a mistake";
+  EXPECT_EQ(dir.names(), before) << "nothing written on a mistake";
   EXPECT_EQ(run({"--help"}).status, kExitOk);
 }
 
@@ -177,4 +220,59 @@ TEST(BldtoolCommand, InputNamesInAnotherCaseAreTheSameFile) {
   const CommandRun imported = run({"import", dir.file("ART.ANS"), dir.file("ART.BLD")});
   EXPECT_EQ(imported.status, kExitOk) << imported.err;
   EXPECT_EQ(dir.names(), (std::vector<std::string>{"ART.BLD", "Art.Ans", "SCRNA.BLD", "X.BIN"}));
+}
+
+// Nothing is written over the file being read, however the two names reach it.
+TEST(BldtoolCommand, AnOutputIsNeverItsOwnInput) {
+  struct Case {
+    std::vector<std::string> args;  // names in the folder
+    std::string input, output;      // as the message names them
+  };
+  const std::vector<Case> cases{
+      {{"export", "BOX.BLD", "LINK.BIN"}, "BOX.BLD", "LINK.BIN"},  // a link to the input
+      {{"export", "box.bld", "HARD.ANS"}, "box.bld", "HARD.ANS"},  // a hard link, another case
+      {{"import", "IN.TXT", "TXTLINK.BLD"}, "IN.TXT", "TXTLINK.BLD"},
+      {{"import", "in.txt", "out.bld"}, "in.txt", "out.bld"},      // OUT.BLD: a hard link
+      {{"import", "BACK.TXT", "BOX.BLD"}, "BACK.TXT", "BOX.BLD"},  // the input a link to it
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const Bytes box = testing_support::readFileBytes(data("BOX.BLD"));
+    const Bytes text{'h', 'i'};
+    dir.write("BOX.BLD", box);
+    dir.write("IN.TXT", text);
+    namespace fs = std::filesystem;
+    fs::create_symlink("BOX.BLD", dir.file("LINK.BIN"));
+    fs::create_hard_link(dir.file("BOX.BLD"), dir.file("HARD.ANS"));
+    fs::create_symlink("IN.TXT", dir.file("TXTLINK.BLD"));
+    fs::create_hard_link(dir.file("IN.TXT"), dir.file("OUT.BLD"));
+    fs::create_symlink("BOX.BLD", dir.file("BACK.TXT"));
+    const auto before = dir.names();
+    std::vector<std::string> args{c.args[0], dir.file(c.args[1]), dir.file(c.args[2])};
+    const CommandRun r = run(args);
+    EXPECT_EQ(r.status, kExitFailed) << c.args[1];
+    EXPECT_EQ(r.err, "bldtool: the output " + dir.file(c.output) + " would replace its own input " +
+                         dir.file(c.input) + " (the same file): nothing written\n");
+    EXPECT_EQ(dir.names(), before);
+    EXPECT_EQ(dir.read("BOX.BLD"), box) << c.args[1];
+    EXPECT_EQ(dir.read("IN.TXT"), text) << c.args[1];
+  }
+}
+
+// A link at the output's name stays; the file it leads to gets the new bytes.
+TEST(BldtoolCommand, OutputsAreWrittenThroughLinks) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.file("art"));
+  dir.write("art/Slot A.bld", Bytes{'o', 'l', 'd'});
+  dir.write("art/page.txt", Bytes{'o', 'l', 'd'});
+  dir.write("IN.TXT", Bytes{'h', 'i'});
+  std::filesystem::create_symlink("art/Slot A.bld", dir.file("SCRNA.BLD"));
+  std::filesystem::create_symlink("art/page.txt", dir.file("PAGE.TXT"));
+  ASSERT_EQ(run({"import", dir.file("IN.TXT"), dir.file("SCRNA.BLD")}).status, kExitOk);
+  ASSERT_EQ(run({"export", dir.file("SCRNA.BLD"), dir.file("PAGE.TXT"), "--16"}).status, kExitOk);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.file("SCRNA.BLD")));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.file("PAGE.TXT")));
+  EXPECT_EQ(cellAt(pageFromImageFile(dir.read("art/Slot A.bld")), 0, 1), (Cell{'i', 7}));
+  EXPECT_NE(dir.read("art/page.txt"), (Bytes{'o', 'l', 'd'}));
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"IN.TXT", "PAGE.TXT", "SCRNA.BLD", "art"}));
 }

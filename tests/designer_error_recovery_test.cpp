@@ -482,6 +482,33 @@ TEST(ErrorRecovery, RealFilesInTheWay) {
     EXPECT_EQ(rig.platform.tones().size(), 2u);
     EXPECT_TRUE(std::filesystem::is_directory(rig.dir.file("SCRNA.BLD")));
   }
+  {  // a link to nothing as slot A's file: not found at start-up, refused (75) on saving, and
+     // left as it was
+    DesignerRig rig;
+    std::filesystem::create_symlink("gone/A.BLD", rig.dir.file("SCRNA.BLD"));
+    rig.startEditing();
+    rig.platform.press("F1").press("F3").press("F1");
+    rig.run();
+    EXPECT_EQ(rig.rowText(0, 25).substr(0, 26), "ERROR # 75  HAS OCCURED...");
+    EXPECT_EQ(std::filesystem::read_symlink(rig.dir.file("SCRNA.BLD")), "gone/A.BLD");
+    EXPECT_FALSE(rig.dir.exists("gone"));
+  }
+  {  // a link to a file in another folder: the save writes that file, and the link stays
+    DesignerRig rig;
+    std::filesystem::create_directory(rig.dir.file("keep"));
+    rig.dir.write("keep/A.BLD", markedScreenFile("OLD TOP", "OLD BOTTOM"));
+    std::filesystem::create_symlink("keep/A.BLD", rig.dir.file("SCRNA.BLD"));
+    rig.startEditing();
+    rig.platform.type("x").press("F3").press("F1");
+    rig.run();
+    EXPECT_EQ(rig.rowText(0, 25), kStatusA);
+    EXPECT_TRUE(std::filesystem::is_symlink(rig.dir.file("SCRNA.BLD")));
+    const auto saved = rig.dir.read("keep/A.BLD");
+    ASSERT_GT(saved.size(), 9u);
+    EXPECT_EQ(std::string({char(saved[7]), char(saved[9])}), "xL") << "row 1 as edited";
+    EXPECT_EQ(rig.dir.names(), (std::vector<std::string>{"SCRNA.BLD", "SCRNB.BLD", "SCRNC.BLD",
+                                                         "SCRND.BLD", "keep"}));
+  }
 }
 
 TEST(ErrorRecovery, ReadOnlyFolderRefusesTheNotesAtQuit) {

@@ -1,5 +1,6 @@
 // PAGEDATA's command line: the parser, and whole runs over real files in a fresh folder.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -30,6 +31,7 @@ std::vector<std::uint8_t> dataFile(const std::string& name) {
 }
 
 std::string asText(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+std::vector<std::uint8_t> bytesOf(std::string_view text) { return {text.begin(), text.end()}; }
 
 // ---- The parser.
 
@@ -225,10 +227,10 @@ TEST(CommandRun, FailuresNameTheFileAndWriteNothing) {
       "interpreter loads as they are)\n";
   const std::vector<Case> cases{
       {{"NOPE"}, 1, "pagedata: File not found: NOPE.BLD\n"},
-      {{"TOOLONGNAME"}, 1, "pagedata: Bad file name: TOOLONGNAME.BLD\n"},
-      {{"BOX.BLD.OLD"}, 1, "pagedata: Bad file name: BOX.BLD.OLD\n"},
-      {{"-o", "TOOLONGNAME.BAS", "BOX"}, 1, "pagedata: Bad file name: TOOLONGNAME.BAS\n"},
-      {{"-o", "nodir/X.BAS", "BOX"}, 1, "pagedata: File not found: nodir/X.BAS\n"},
+      {{"TOOLONGNAME"}, 1, "pagedata: Bad file name: TOOLONGNAME.BLD (more than 8 characters before the dot)\n"},
+      {{"BOX.BLD.OLD"}, 1, "pagedata: Bad file name: BOX.BLD.OLD (more than one dot)\n"},
+      {{"-o", "TOOLONGNAME.BAS", "BOX"}, 1, "pagedata: Bad file name: TOOLONGNAME.BAS (more than 8 characters before the dot)\n"},
+      {{"-o", "nodir/X.BAS", "BOX"}, 1, "pagedata: File not found: nodir/X.BAS (there is no folder nodir)\n"},
       {{"--form", "bload", "TEXT.BLD"}, 1, "pagedata: Bad file mode: TEXT.BLD" + bloadNeeds},
       {{"--form", "bload", "SHORT"}, 1, "pagedata: Input past end: SHORT.BLD" + bloadNeeds},
       {{"--start", "65500", "BOX"}, 2,
@@ -239,6 +241,23 @@ TEST(CommandRun, FailuresNameTheFileAndWriteNothing) {
        "give a --step of 2 or more\n"},
       {{"--form", "x", "BOX"}, 2,
        "pagedata: --form 'x': the forms are data, bload, compact, print\n" + tryHelp},
+      // What the system said, where the error's message leaves it open.
+      {{"DIR.BLD"}, 1, "pagedata: Bad file name: DIR.BLD (Is a directory)\n"},
+      {{"FIFO"}, 1,
+       "pagedata: Bad file name: FIFO.BLD (not a plain file but a device, a pipe or a socket)\n"},
+      {{"-o", "DIR.BLD", "BOX"}, 1, "pagedata: Bad file name: DIR.BLD (Is a directory)\n"},
+      {{"-o", "DANGLE.BAS", "BOX"}, 1,
+       "pagedata: Path/File access error: DANGLE.BAS (a symbolic link to gone\\x0A.BAS, which "
+       "leads to no file)\n"},
+      {{"-o", "LOOP.BAS", "BOX"}, 1,
+       "pagedata: Bad file name: LOOP.BAS (its symbolic links go round in a loop)\n"},
+      // Each message one line, the names' control bytes shown.
+      {{"-o", "X\nY.BAS", "BOX"}, 1, "pagedata: Bad file name: X\\x0AY.BAS (a control character in it)\n"},
+      {{"\x1b]0;owned\x07"}, 1, "pagedata: Bad file name: \\x1B]0;owned\\x07.BLD (a control character in it)\n"},
+      {{"no\x1b[2J/BOX"}, 1, "pagedata: File not found: no\\x1B[2J/BOX.BLD\n"},
+      {{"a\\b/BOX"}, 1, "pagedata: File not found: a\\\\b/BOX.BLD\n"},
+      {{"--form", "\r\x9b"}, 2,
+       "pagedata: --form '\\x0D\\x9B': the forms are data, bload, compact, print\n" + tryHelp},
   };
   for (const auto& c : cases) {
     CommandRig rig;
@@ -246,6 +265,10 @@ TEST(CommandRun, FailuresNameTheFileAndWriteNothing) {
     auto shortImage = dataFile("BOX.BLD");
     shortImage.resize(3000);
     rig.dir.write("SHORT.BLD", shortImage);
+    std::filesystem::create_directory(rig.dir.file("DIR.BLD"));
+    ASSERT_EQ(::mkfifo(rig.dir.file("FIFO.BLD").c_str(), 0644), 0);
+    std::filesystem::create_symlink("gone\n.BAS", rig.dir.file("DANGLE.BAS"));
+    std::filesystem::create_symlink("LOOP.BAS", rig.dir.file("LOOP.BAS"));
     const auto before = rig.dir.names();
     const CommandOutcome outcome = rig.run(c.args);
     const std::string label = ::testing::PrintToString(c.args);
@@ -272,6 +295,58 @@ TEST(CommandRun, AFailedWriteLeavesTheOldProgramWhole) {
   EXPECT_EQ(outcome.standardError, "pagedata: Disk full: BOX.BAS\n");
   EXPECT_EQ(rig.dir.read("BOX.BAS"), old);
   EXPECT_EQ(rig.dir.names(), (std::vector<std::string>{"BOX.BAS", "BOX.BLD", "FORM.BLD"}));
+}
+
+// A run whose program would go over the file it reads is refused, however the two names reach
+// it, and nothing is written.
+TEST(CommandRun, TheOutputIsNeverItsOwnInput) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string input, output;  // as the message names them
+  };
+  const std::vector<Case> cases{
+      {{"MYPROG.BAS"}, "MYPROG.BAS", "MYPROG.BAS"},  // a BASIC program given as the screen
+      {{"-o", "SAME.BLD", "SAME"}, "SAME.BLD", "SAME.BLD"},
+      {{"-o", "same.bld", "SAME"}, "SAME.BLD", "same.bld"},  // in another case
+      {{"-o", "SAME.BAS", "same.BLD"}, "same.BLD", "SAME.BAS"},
+      {{"-o", "LINK.BAS", "SAME"}, "SAME.BLD", "LINK.BAS"},        // a link to the screen
+      {{"-o", "HARD.BAS", "SAME"}, "SAME.BLD", "HARD.BAS"},        // a hard link
+      {{"-o", "sub/../SAME.BLD", "SAME"}, "SAME.BLD", "sub/../SAME.BLD"},
+      {{"--form", "print", "-o", "SAME.BAS", "sub/UP"}, "sub/UP.BLD", "SAME.BAS"},
+  };
+  for (const auto& c : cases) {
+    CommandRig rig;
+    const std::vector<std::uint8_t> program = bytesOf("10 PRINT \"MINE\"\r\n");
+    rig.dir.write("MYPROG.BAS", program);
+    rig.dir.write("SAME.BLD", dataFile("BOX.BLD"));
+    std::filesystem::create_directory(rig.dir.file("sub"));
+    std::filesystem::create_symlink("SAME.BLD", rig.dir.file("LINK.BAS"));
+    std::filesystem::create_hard_link(rig.dir.file("SAME.BLD"), rig.dir.file("HARD.BAS"));
+    std::filesystem::create_hard_link(rig.dir.file("SAME.BLD"), rig.dir.file("SAME.BAS"));
+    std::filesystem::create_symlink("../SAME.BLD", rig.dir.file("sub/UP.BLD"));
+    const auto before = rig.dir.names();
+    const CommandOutcome outcome = rig.run(c.args);
+    const std::string label = ::testing::PrintToString(c.args);
+    EXPECT_EQ(outcome.exitCode, 1) << label;
+    EXPECT_EQ(outcome.standardError, "pagedata: the program " + c.output +
+                                         " would replace the screen it is made from, " + c.input +
+                                         " (the same file): nothing written\n")
+        << label;
+    EXPECT_EQ(rig.dir.names(), before) << label;
+    EXPECT_EQ(rig.dir.read("MYPROG.BAS"), program) << label;
+    EXPECT_EQ(rig.dir.read("SAME.BLD"), dataFile("BOX.BLD")) << label;
+  }
+}
+
+// A link at the program's name stays; the file it leads to gets the program.
+TEST(CommandRun, TheProgramIsWrittenThroughALink) {
+  CommandRig rig;
+  std::filesystem::create_directory(rig.dir.file("progs"));
+  rig.dir.write("progs/Box.bas", bytesOf("old"));
+  std::filesystem::create_symlink("progs/Box.bas", rig.dir.file("BOX.BAS"));
+  EXPECT_EQ(rig.run({"BOX"}).exitCode, 0);
+  EXPECT_EQ(std::filesystem::read_symlink(rig.dir.file("BOX.BAS")), "progs/Box.bas");
+  EXPECT_EQ(asText(rig.dir.read("progs/Box.bas")), asText(dataFile("BOX.BAS")));
 }
 
 }  // namespace

@@ -205,23 +205,24 @@ TEST(PagedataRun, RedoFromStartThenConverts) {
 TEST(PagedataRun, BadNamesEndWithTheMessageAndWriteNothing) {
   struct Case {
     std::string typed;
-    std::string report;
+    std::string report;  // on the screen
+    std::string reason = {};  // what the system said, added on standard error
   };
   const std::vector<Case> cases{
       {"NOPE", "File not found: NOPE.BLD"},
-      {"TOOLONGNAME", "Bad file name: TOOLONGNAME.BLD"},
-      {"", "Bad file name: .BLD"},
-      {"    ", "Bad file name: .BLD"},
-      {"A\"B", "Bad file name: A\"B.BLD"},
-      {"\"A,B\"", "Bad file name: A,B.BLD"},
-      {"FOLDER", "Bad file name: FOLDER.BLD"},  // a folder where the file should be
-      {"SUB/", "Bad file name: SUB/.BLD"},
+      {"TOOLONGNAME", "Bad file name: TOOLONGNAME.BLD", "more than 8 characters before the dot"},
+      {"", "Bad file name: .BLD", "nothing before the dot"},
+      {"    ", "Bad file name: .BLD", "nothing before the dot"},
+      {"A\"B", "Bad file name: A\"B.BLD", "'\"' in it"},
+      {"\"A,B\"", "Bad file name: A,B.BLD", "',' in it"},
+      {"FOLDER", "Bad file name: FOLDER.BLD", "Is a directory"},  // where the file should be
+      {"SUB/", "Bad file name: SUB/.BLD", "nothing before the dot"},
   };
   for (const auto& c : cases) {
     PagedataRig rig;
     std::filesystem::create_directory(rig.dir.file("FOLDER.BLD"));
     EXPECT_EQ(rig.run(c.typed + "\r"), 1) << c.typed;
-    EXPECT_EQ(rig.failure, c.report);
+    EXPECT_EQ(rig.failure, c.reason.empty() ? c.report : c.report + " (" + c.reason + ")");
     EXPECT_EQ(rig.rowText(0, 16), c.report);  // on the row below the name
     EXPECT_EQ(rig.rowText(0, 23), "");        // no count
     EXPECT_EQ(rig.dir.names(), (std::vector<std::string>{"BOX.BLD", "FOLDER.BLD"})) << c.typed;
@@ -235,10 +236,10 @@ TEST(PagedataRun, FileFailuresLeaveAnOldProgramWhole) {
     std::string report;
   };
   const std::vector<Case> cases{
-      {FileStep::Read, EIO, "Disk Media Error: BOX.BLD"},
+      {FileStep::Read, EIO, "Disk Media Error: BOX.BLD (Input/output error)"},
       {FileStep::Write, ENOSPC, "Disk full: BOX.BAS"},
-      {FileStep::Open, EROFS, "Disk Write Protect: BOX.BAS"},
-      {FileStep::Rename, EACCES, "Disk Write Protect: BOX.BAS"},
+      {FileStep::Open, EROFS, "Disk Write Protect: BOX.BAS (Read-only file system)"},
+      {FileStep::Rename, EACCES, "Disk Write Protect: BOX.BAS (Permission denied)"},
   };
   const std::vector<std::uint8_t> old = bytesOf("10 PRINT \"OLD\"\r\n\x1a");
   for (const auto& c : cases) {
@@ -259,9 +260,26 @@ TEST(PagedataRun, OutputFolderInTheWayIsRefused) {
   PagedataRig rig;
   std::filesystem::create_directory(rig.dir.file("BOX.BAS"));
   EXPECT_EQ(rig.run("BOX\r"), 1);
-  EXPECT_EQ(rig.failure, "Bad file name: BOX.BAS");
+  EXPECT_EQ(rig.failure, "Bad file name: BOX.BAS (Is a directory)");
   EXPECT_EQ(rig.rowText(0, 24), "Bad file name: BOX.BAS");  // below the count
   EXPECT_TRUE(std::filesystem::is_directory(rig.dir.file("BOX.BAS")));
+}
+
+// The program is never written over the screen it is made from, through a link or a hard link.
+TEST(PagedataRun, TheProgramNeverReplacesItsOwnScreen) {
+  for (bool hard : {false, true}) {
+    PagedataRig rig;
+    if (hard)
+      std::filesystem::create_hard_link(rig.dir.file("BOX.BLD"), rig.dir.file("BOX.BAS"));
+    else
+      std::filesystem::create_symlink("BOX.BLD", rig.dir.file("BOX.BAS"));
+    EXPECT_EQ(rig.run("box\r"), 1);
+    EXPECT_EQ(rig.failure,
+              "the program box.BAS would replace the screen it is made from, box.BLD (the same "
+              "file): nothing written");
+    EXPECT_TRUE(rig.rowText(0, 16).starts_with("the program box.BAS")) << rig.rowText(0, 16);
+    EXPECT_EQ(rig.dir.read("BOX.BLD"), dataFile("BOX.BLD"));
+  }
 }
 
 // ---- The plain platform: keys from a byte stream, the screen as plain lines.

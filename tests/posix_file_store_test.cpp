@@ -1,14 +1,19 @@
 #include "platform/files/posix_file_store.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <filesystem>
 
 #include "console/basic_error.h"
+#include "platform/files/short_name.h"
+#include "platform/files/temp_files.h"
 #include "tests/support/temp_dir.h"
 
 using console::ErrorCode;
@@ -75,6 +80,27 @@ TEST(PosixFileStore, NamesThePcTakesOrAny) {
         EXPECT_EQ(rig.dir.read(c.name), kNew) << c.name;
       }
     }
+  }
+}
+
+// A name the PC refuses says what is wrong with it.
+TEST(ShortNames, EachFaultSaid) {
+  struct Case {
+    const char* name;
+    const char* fault;  // "" for a valid name
+  };
+  for (const Case c : {Case{"SCRNA.BLD", ""}, Case{"A", ""}, Case{"12345678.123", ""},
+                       Case{"\xe9T\xe9.BAS", ""}, Case{"CON.BLD", "the name of a PC device"},
+                       Case{"lpt1", "the name of a PC device"}, Case{"", "no name"},
+                       Case{".BLD", "nothing before the dot"}, Case{"BOX.", "nothing after the dot"},
+                       Case{"TOOLONGNAME.BLD", "more than 8 characters before the dot"},
+                       Case{"BOX.HTML", "more than 3 characters after the dot"},
+                       Case{"BOX.BLD.OLD", "more than one dot"},
+                       Case{"A.B.C", "more than one dot"}, Case{"A B.BLD", "a space in it"},
+                       Case{"A*.BLD", "'*' in it"}, Case{"A.B\x1b", "a control character in it"},
+                       Case{"A\x7f", "a control character in it"}}) {
+    EXPECT_EQ(platform::shortNameFault(c.name), c.fault) << c.name;
+    EXPECT_EQ(platform::isValidShortName(c.name), std::string(c.fault).empty()) << c.name;
   }
 }
 
@@ -177,6 +203,167 @@ TEST(PosixFileStore, NoTemporaryFileOutlivesASignalDuringTheWrite) {
     EXPECT_EQ(rig.dir.names(), std::vector<std::string>{"X.BLD"}) << sig;
     EXPECT_EQ(rig.dir.read("X.BLD"), kOld);
   }
+}
+
+// A symbolic link at the name stays a link; the file it leads to, through any chain of links,
+// gets the new bytes and keeps its mode, and the temporary file is made beside it. A link to
+// nothing, a loop of links and a link to a folder are refused, and nothing is made.
+TEST(PosixFileStore, SavesWriteThroughSymbolicLinks) {
+  struct Case {
+    const char* label;
+    std::vector<std::pair<std::string, std::string>> links;  // name, target ('@': the folder)
+    const char* saved;                                        // the name saved
+    const char* written;  // the file that gets the bytes; nullptr when refused
+    std::optional<ErrorCode> error;
+  };
+  const Case cases[] = {
+      {"to another folder", {{"SCRNA.BLD", "art/BOX.BLD"}}, "SCRNA.BLD", "art/BOX.BLD", {}},
+      {"absolute", {{"SCRNA.BLD", "@/art/BOX.BLD"}}, "SCRNA.BLD", "art/BOX.BLD", {}},
+      {"a chain",
+       {{"SCRNA.BLD", "L1"}, {"L1", "art/L2"}, {"art/L2", "BOX.BLD"}},
+       "SCRNA.BLD",
+       "art/BOX.BLD",
+       {}},
+      {"named in another case", {{"SCRNA.BLD", "art/BOX.BLD"}}, "scrna.bld", "art/BOX.BLD", {}},
+      {"to nothing", {{"SCRNA.BLD", "art/GONE.BLD"}}, "SCRNA.BLD", nullptr,
+       ErrorCode::PathFileAccess},
+      {"into no folder", {{"SCRNA.BLD", "nodir/X.BLD"}}, "SCRNA.BLD", nullptr,
+       ErrorCode::PathFileAccess},
+      {"to a link to nothing", {{"SCRNA.BLD", "L1"}, {"L1", "GONE"}}, "SCRNA.BLD", nullptr,
+       ErrorCode::PathFileAccess},
+      {"a loop", {{"SCRNA.BLD", "L1"}, {"L1", "SCRNA.BLD"}}, "SCRNA.BLD", nullptr,
+       ErrorCode::BadFileName},
+      {"to itself", {{"SCRNA.BLD", "SCRNA.BLD"}}, "SCRNA.BLD", nullptr, ErrorCode::BadFileName},
+      {"to a folder", {{"SCRNA.BLD", "art"}}, "SCRNA.BLD", nullptr, ErrorCode::BadFileName},
+  };
+  namespace fs = std::filesystem;
+  for (const Case& c : cases) {
+    StoreRig rig;
+    fs::create_directory(rig.path("art"));
+    rig.dir.write("art/BOX.BLD", kOld);
+    ::chmod(rig.path("art/BOX.BLD").c_str(), 0640);
+    for (auto [name, to] : c.links) {
+      if (to.starts_with('@')) to = rig.dir.path() + to.substr(1);
+      fs::create_symlink(to, rig.path(name));
+    }
+    auto listing = [&] {
+      std::vector<std::string> all;
+      for (const char* folder : {"", "art/"})
+        for (const auto& e : fs::directory_iterator(rig.path(folder)))
+          all.push_back(folder + e.path().filename().string());
+      std::sort(all.begin(), all.end());
+      return all;
+    };
+    const auto before = listing();
+    EXPECT_EQ(rig.save(c.saved, kNew), c.error) << c.label;
+    EXPECT_EQ(listing(), before) << c.label << ": nothing made, no temporary file left";
+    for (auto [name, to] : c.links) {
+      if (to.starts_with('@')) to = rig.dir.path() + to.substr(1);
+      EXPECT_EQ(fs::read_symlink(rig.path(name)).string(), to) << c.label << ": " << name;
+    }
+    EXPECT_EQ(rig.dir.read("art/BOX.BLD"), c.written ? kNew : kOld) << c.label;
+    EXPECT_EQ(rig.mode("art/BOX.BLD"), 0640u) << c.label;
+    if (c.written) {
+      EXPECT_EQ(rig.store.readFile(c.saved, 100), kNew) << c.label;
+    }
+  }
+}
+
+// The same file, however the two names reach it; a file that is not there is no one's.
+TEST(PosixFileStore, SameFileByNameCaseAndLink) {
+  StoreRig rig;
+  rig.dir.write("BOX.BLD", kOld);
+  rig.dir.write("OTHER.BLD", kOld);
+  std::filesystem::create_symlink("BOX.BLD", rig.path("LINK.BLD"));
+  std::filesystem::create_hard_link(rig.path("BOX.BLD"), rig.path("HARD.BAS"));
+  struct Case {
+    const char *input, *output;
+    bool same;
+  };
+  for (const Case c : {Case{"BOX.BLD", "BOX.BLD", true}, Case{"BOX.BLD", "box.bld", true},
+                       Case{"Box.Bld", "BOX.BLD", true}, Case{"BOX.BLD", "LINK.BLD", true},
+                       Case{"link.bld", "BOX.BLD", true}, Case{"BOX.BLD", "HARD.BAS", true},
+                       Case{"BOX.BLD", "OTHER.BLD", false}, Case{"BOX.BLD", "NEW.BLD", false},
+                       Case{"NEW.BLD", "NEW.BLD", false}})
+    EXPECT_EQ(rig.store.sameFile(c.input, c.output), c.same) << c.input << " " << c.output;
+}
+
+// A save removes the temporary files that saves killed outright left in its folder, and only
+// those: not the one another process is writing, nor files that merely look alike.
+TEST(PosixFileStore, ASaveRemovesTemporaryFilesWhoseWriterIsGone) {
+  StoreRig rig;
+  rig.dir.write("X.BLD", kOld);
+  // A writer that stops in the middle of its write: killed there, or kept waiting there.
+  auto writerStoppedAtWrite = [&](const std::string& name, bool killed, int ready) {
+    const pid_t child = ::fork();
+    if (child != 0) return child;
+    rig.store.faultHook = [&](FileStep step, const std::string&) {
+      if (step != FileStep::Write) return 0;
+      if (killed) ::raise(SIGKILL);
+      [[maybe_unused]] auto put = ::write(ready, "!", 1);
+      for (;;) ::pause();
+    };
+    rig.store.replaceFile(name, kNew);
+    ::_exit(0);
+  };
+  int pipeFds[2];
+  ASSERT_EQ(::pipe(pipeFds), 0);
+  const pid_t live = writerStoppedAtWrite("X.BLD", false, pipeFds[1]);
+  const pid_t killed = writerStoppedAtWrite("Y.BLD", true, pipeFds[1]);
+  // A writer that tells its file by a record lock instead.
+  const std::string recordTemp = ".W.BLD.abc123.tmp";
+  const pid_t recordLocker = ::fork();
+  if (recordLocker == 0) {
+    const int fd = ::open(rig.path(recordTemp).c_str(), O_RDWR | O_CREAT | O_EXCL, 0644);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    if (fd >= 0 && ::fcntl(fd, F_SETLKW, &lock) == 0) {
+      [[maybe_unused]] auto put = ::write(pipeFds[1], "!", 1);
+      for (;;) ::pause();
+    }
+    ::_exit(1);
+  }
+  ASSERT_GT(live, 0);
+  ASSERT_GT(killed, 0);
+  ASSERT_GT(recordLocker, 0);
+  char byte = 0;
+  ASSERT_EQ(::read(pipeFds[0], &byte, 1), 1);
+  ASSERT_EQ(::read(pipeFds[0], &byte, 1), 1);
+  int status = 0;
+  ASSERT_EQ(::waitpid(killed, &status, 0), killed);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  const std::vector<std::string> alike{".Y.BLD.tmp",       ".notes",          "SCRNTMP1.BLD",
+                                       "Y.BLD.1a2b3c.tmp", ".Y.BLD.1a2b3.tmp", ".Y.BLD.1a2b3c.TMP",
+                                       "..123456.tmp",     ".Y.BLD.1a-2b3.tmp"};
+  for (const std::string& name : alike) rig.dir.write(name, kOld);
+  auto temporaries = [&](const std::string& of) {
+    std::vector<std::string> found;
+    for (const std::string& name : rig.dir.names())
+      if (platform::isTempFileName(name) && name.starts_with("." + of + "."))
+        found.push_back(name);
+    return found;
+  };
+  ASSERT_EQ(temporaries("X.BLD").size(), 1u);
+  ASSERT_EQ(temporaries("Y.BLD").size(), 1u);
+  const std::string liveTemp = temporaries("X.BLD")[0];
+
+  EXPECT_EQ(rig.save("Z.BLD", kNew), std::nullopt);
+  EXPECT_TRUE(temporaries("Y.BLD").empty()) << "the killed writer's is removed";
+  EXPECT_EQ(temporaries("X.BLD"), std::vector<std::string>{liveTemp}) << "the live one's stays";
+  EXPECT_TRUE(rig.dir.exists(recordTemp)) << "nor one under a record lock";
+  for (const std::string& name : alike) EXPECT_TRUE(rig.dir.exists(name)) << name;
+
+  for (pid_t writer : {live, recordLocker}) {
+    ::kill(writer, SIGKILL);
+    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+  }
+  EXPECT_EQ(rig.save("Z.BLD", kNew), std::nullopt);
+  EXPECT_TRUE(temporaries("X.BLD").empty()) << "removed once its writer is gone";
+  EXPECT_FALSE(rig.dir.exists(recordTemp));
+  EXPECT_EQ(rig.dir.read("X.BLD"), kOld);
+  ::close(pipeFds[0]);
+  ::close(pipeFds[1]);
 }
 
 }  // namespace

@@ -11,12 +11,15 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <random>
 #include <utility>
 
 #include "platform/files/pending_temp_file.h"
 #include "platform/files/short_name.h"
+#include "platform/files/temp_files.h"
 
 namespace platform {
 
@@ -45,8 +48,15 @@ constexpr std::array<ErrnoRow, 19> kErrnoTable{{
     {ETIMEDOUT, ErrorCode::DiskNotReady},
 }};
 
-[[noreturn]] void fail(int err) { throw BasicError(fileErrorFromErrno(err)); }
-[[noreturn]] void failLoad(int err) { throw BasicError(loadErrorFromErrno(err)); }
+// What the system said went wrong, where the error's own message does not already say it.
+std::string reasonOf(int err) {
+  return err == ENOENT || err == ENOSPC ? std::string() : std::string(std::strerror(err));
+}
+
+[[noreturn]] void fail(int err) { throw BasicError(fileErrorFromErrno(err), reasonOf(err)); }
+[[noreturn]] void failLoad(int err) { throw BasicError(loadErrorFromErrno(err), reasonOf(err)); }
+
+constexpr const char* kNotAFile = "not a plain file but a device, a pipe or a socket";
 
 // The signals that end a program politely, held back while a file is rewritten in place, so that
 // it is never left half old, half new.
@@ -171,9 +181,7 @@ void PosixFileStore::setSuppliedFiles(std::vector<std::string> names,
   suppliedFolders_ = std::move(folders);
 }
 
-std::vector<std::uint8_t> PosixFileStore::readFile(const std::string& name, std::size_t maxBytes) {
-  checkName(name);
-  if (int err = injected(FileStep::Open, name)) fail(err);
+std::string PosixFileStore::findForRead(const std::string& name) const {
   std::string resolved = resolveForRead(name);
   const bool supplied = std::any_of(suppliedNames_.begin(), suppliedNames_.end(),
                                     [&](const std::string& s) {
@@ -181,13 +189,20 @@ std::vector<std::uint8_t> PosixFileStore::readFile(const std::string& name, std:
                                     });
   for (std::size_t i = 0; resolved.empty() && supplied && i < suppliedFolders_.size(); ++i)
     resolved = PosixFileStore(suppliedFolders_[i]).resolveForRead(baseOf(name));
+  return resolved;
+}
+
+std::vector<std::uint8_t> PosixFileStore::readFile(const std::string& name, std::size_t maxBytes) {
+  checkName(name);
+  if (int err = injected(FileStep::Open, name)) fail(err);
+  const std::string resolved = findForRead(name);
   if (resolved.empty()) fail(ENOENT);
-  Fd fd(::open(resolved.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  Fd fd(::open(resolved.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (fd.get() < 0) failLoad(errno);
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) failLoad(errno);
   if (S_ISDIR(st.st_mode)) fail(EISDIR);
-  if (!S_ISREG(st.st_mode)) throw BasicError(ErrorCode::BadFileName);  // a device or a pipe
+  if (!S_ISREG(st.st_mode)) throw BasicError(ErrorCode::BadFileName, kNotAFile);
   if (!mayRead(resolved, st.st_mode)) failLoad(EACCES);
   std::vector<std::uint8_t> bytes;
   std::array<std::uint8_t, 8192> chunk{};
@@ -211,34 +226,65 @@ void PosixFileStore::checkName(const std::string& name) const {
   if (base.empty() || base == "." || base == "..") throw BasicError(ErrorCode::BadFileName);
 }
 
-void PosixFileStore::replaceFile(const std::string& name, std::span<const std::uint8_t> bytes) {
-  checkName(name);
+bool PosixFileStore::sameFile(const std::string& input, const std::string& output) const {
+  const std::string in = findForRead(input);
+  const std::string existing = resolveForRead(output);
+  const std::string out = existing.empty() ? path(output) : existing;
+  struct stat a {}, b {};
+  return !in.empty() && ::stat(in.c_str(), &a) == 0 && ::stat(out.c_str(), &b) == 0 &&
+         a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+std::string PosixFileStore::writeTarget(const std::string& name) const {
   // On the PC a name in another case is the same file: the one a read of this name would take
   // is replaced, so that the next read sees what was written, never an older twin.
   const std::string existing = resolveForRead(name);
-  const std::string target = existing.empty() ? path(name) : existing;
+  const std::string named = existing.empty() ? path(name) : existing;
+  struct stat st {};
+  if (::lstat(named.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return named;
+  // A symbolic link stays: the file it leads to (through any chain of links) is replaced.
+  if (char* real = ::realpath(named.c_str(), nullptr)) {
+    std::string target(real);
+    std::free(real);
+    return target;
+  }
+  const int err = errno;
+  if (err == ELOOP)
+    throw BasicError(ErrorCode::BadFileName, "its symbolic links go round in a loop");
+  if (err != ENOENT) fail(err);
+  // A link to nothing: what the user meant to write is not there to say, so nothing is made.
+  std::string to(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255), '\0');
+  const ssize_t n = ::readlink(named.c_str(), to.data(), to.size());
+  to.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+  throw BasicError(ErrorCode::PathFileAccess,
+                   "a symbolic link to " + to + ", which leads to no file");
+}
+
+void PosixFileStore::replaceFile(const std::string& name, std::span<const std::uint8_t> bytes) {
+  checkName(name);
+  const std::string target = writeTarget(name);
   struct stat st {};
   const bool exists = ::stat(target.c_str(), &st) == 0;
-  if (exists && !S_ISREG(st.st_mode)) {
-    // A folder or a device stands where the file should be.
-    fail(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
-  }
+  if (exists && S_ISDIR(st.st_mode)) fail(EISDIR);  // a folder stands where the file should be
+  if (exists && !S_ISREG(st.st_mode)) throw BasicError(ErrorCode::BadFileName, kNotAFile);
   // A file the user made read-only is kept as it is: the rename below would replace it anyway.
   if (exists && !mayWrite(target, st.st_mode)) fail(EACCES);
   // Where the folder takes no new file, a file that may be written is rewritten where it is.
   auto folderRefuses = [&](int err) {
+    if (err == ENOENT)
+      throw BasicError(ErrorCode::FileNotFound, "there is no folder " + dirOf(name));
     if (!(exists && (err == EACCES || err == EPERM))) fail(err);
     rewriteInPlace(name, target, bytes);
   };
   // Write beside the old file and rename over it, so that a failure leaves the old file whole.
+  // Temporary files of earlier saves that were killed on the way go first.
+  removeAbandonedTempFiles(dirOf(target));
   static std::minstd_rand rng(static_cast<unsigned>(::getpid()));
   std::string temp;
   std::optional<PendingTempFile> pending;
   int fd = -1;
   for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-    char suffix[16];
-    std::snprintf(suffix, sizeof suffix, ".%06x.tmp", static_cast<unsigned>(rng() & 0xFFFFFF));
-    temp = dirOf(target) + "/." + baseOf(target) + suffix;
+    temp = tempFileFor(target, static_cast<unsigned>(rng()));
     if (int err = injected(FileStep::Open, name)) return folderRefuses(err);
     pending.emplace(temp);  // before it exists, so that no signal finds it unnamed
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -246,9 +292,14 @@ void PosixFileStore::replaceFile(const std::string& name, std::span<const std::u
       const int err = errno;
       pending.reset();
       if (err != EEXIST) return folderRefuses(err);
+    } else if (!holdAsWriter(fd)) {  // another save's sweep took it before the lock was ours
+      ::close(fd);
+      fd = -1;
+      pending.reset();
     }
   }
   if (fd < 0) fail(EEXIST);
+  // Held open, and with it the lock, until the file has its name.
   Fd file(fd);
   auto abandon = [&](int err) {
     ::close(file.release());
@@ -269,17 +320,10 @@ void PosixFileStore::replaceFile(const std::string& name, std::span<const std::u
   if (::fsync(file.get()) != 0 && errno != EINVAL) abandon(errno);
   // Keep the permissions of the file being replaced.
   if (exists) ::fchmod(file.get(), st.st_mode & 07777);
-  if (::close(file.release()) != 0) {
-    int err = errno;
-    ::unlink(temp.c_str());
-    fail(err);
-  }
   int err = injected(FileStep::Rename, name);
   if (err == 0 && ::rename(temp.c_str(), target.c_str()) != 0) err = errno;
-  if (err != 0) {
-    ::unlink(temp.c_str());
-    fail(err);
-  }
+  if (err != 0) abandon(err);
+  // The bytes are on the disk (fsync said so): closing now only gives the lock up.
 }
 
 void PosixFileStore::rewriteInPlace(const std::string& name, const std::string& target,

@@ -3,7 +3,8 @@
 // The user's own permissions stand: a file without write permission is refused (70), not
 // replaced; one without read permission is refused on load (75). Where the folder takes no new
 // file but the file itself may be written, it is rewritten in place, and a failure puts its old
-// bytes back. A temporary file does not outlive a signal that ends the program.
+// bytes back. A temporary file does not outlive a signal that ends the program, and one left by
+// a program killed outright is removed by the next save into its folder.
 #pragma once
 
 #include <functional>
@@ -23,7 +24,12 @@ class PosixFileStore : public console::FileStore {
   explicit PosixFileStore(std::string directory = ".");
 
   std::vector<std::uint8_t> readFile(const std::string& name, std::size_t maxBytes) override;
+  // A symbolic link at the name stays a link: the file it leads to gets the new bytes, written
+  // beside that file and renamed over it. A link to nothing is refused (75), a loop of links
+  // too (64).
   void replaceFile(const std::string& name, std::span<const std::uint8_t> bytes) override;
+  // The same file: by name, in another case, through a link or a hard link (device and inode).
+  bool sameFile(const std::string& input, const std::string& output) const override;
 
   // The path a name resolves to for reading: the exact name, else an entry of the directory that
   // matches it ignoring case (the first in byte order). Empty when neither exists.
@@ -43,6 +49,10 @@ class PosixFileStore : public console::FileStore {
 
  private:
   std::string path(const std::string& name) const;
+  // What a read of the name opens: resolveForRead, then the supplied folders.
+  std::string findForRead(const std::string& name) const;
+  // What a save of the name replaces: the file a read would take, through any symbolic links.
+  std::string writeTarget(const std::string& name) const;
   void checkName(const std::string& name) const;
   void rewriteInPlace(const std::string& name, const std::string& target,
                       std::span<const std::uint8_t> bytes);

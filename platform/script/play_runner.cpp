@@ -14,6 +14,7 @@
 #include "console/program_end.h"
 #include "console/screen_image_file.h"
 #include "console/text_console.h"
+#include "console/visible_text.h"
 #include "designer/designer.h"
 #include "platform/charset/cp437.h"
 #include "platform/files/posix_file_store.h"
@@ -56,9 +57,21 @@ void dumpPages(std::span<const std::uint8_t> memory, const std::string& dir) {
       store.replaceFile(
           name, console::encodeImage(memory, page * console::kPageStride, console::kImageBytes));
     } catch (const console::BasicError& e) {
-      throw std::runtime_error("cannot write " + dir + "/" + name + ": " + e.what());
+      throw std::runtime_error("cannot write " + dir + "/" + name + ": " + e.what() +
+                               (e.reason().empty() ? "" : " (" + e.reason() + ")"));
     }
   }
+}
+
+// The dump's page that would go over the script file itself, if one would.
+std::optional<std::string> pageOverScript(const std::string& script,
+                                          const std::optional<std::string>& dumpDir) {
+  if (!dumpDir || script == "-") return std::nullopt;
+  for (int page = 0; page < 4; ++page) {
+    const std::string name = *dumpDir + "/PAGE" + std::to_string(page) + ".BLD";
+    if (PosixFileStore(".").sameFile(script, name)) return name;
+  }
+  return std::nullopt;
 }
 
 std::string readAll(std::istream& in) {
@@ -145,8 +158,13 @@ int runPlayCommand(const std::vector<std::string>& args, std::istream& in, std::
   std::optional<std::string> script;
   PlayOptions options;
   options.prepare = prepare;
+  // Each message one line, whatever the names in it hold: control bytes are shown as \xNN.
+  auto say = [&](const std::string& text) {
+    err << "vidpad: " << console::visibleText(text) << "\n";
+  };
   auto usage = [&](const std::string& why) {
-    err << "vidpad: " << why << "\nusage: vidpad --play SCRIPT|- [--dump DIR] [--tones]\n";
+    say(why);
+    err << "usage: vidpad --play SCRIPT|- [--dump DIR] [--tones]\n";
     return kPlayUsage;
   };
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -161,13 +179,18 @@ int runPlayCommand(const std::vector<std::string>& args, std::istream& in, std::
     }
   }
   if (!script) return usage("--play needs a script");
+  if (const auto page = pageOverScript(*script, options.dumpDir)) {
+    say("the page " + *page + " would replace the script " + *script +
+        " (the same file): nothing written");
+    return kPlayFailed;
+  }
   std::string text;
   if (*script == "-") {
     text = readAll(in);
   } else {
     std::ifstream file(*script, std::ios::binary);
     if (!file) {
-      err << "vidpad: cannot read the script " << *script << ": " << std::strerror(errno) << "\n";
+      say("cannot read the script " + *script + ": " + std::strerror(errno));
       return kPlayFailed;
     }
     text = readAll(file);
@@ -175,13 +198,13 @@ int runPlayCommand(const std::vector<std::string>& args, std::istream& in, std::
   try {
     return playScript(parseKeyScript(text), options, out, err);
   } catch (const ScriptError& e) {
-    err << "vidpad: " << *script << ": " << e.what() << "\n";
+    say(*script + ": " + e.what());
     return kPlayUsage;
   } catch (const console::BasicError& e) {
-    err << "vidpad: " << e.what() << "\n";
+    say(e.what());
     return kPlayFailed;
   } catch (const std::exception& e) {
-    err << "vidpad: " << e.what() << "\n";
+    say(e.what());
     return kPlayFailed;
   }
 }

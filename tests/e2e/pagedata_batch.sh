@@ -36,19 +36,20 @@ for f in *.BLD; do
 done
 
 # Failures: the message on standard output and standard error, a non-zero exit, nothing written.
-expect_failure() {  # INPUT MESSAGE [on-screen too: yes|no]
+expect_failure() {  # INPUT MESSAGE [on-screen too: yes|no] [the system's reason, on standard error]
   run "$1"
   ((status != 0)) || fail "${1@Q}: exit 0"
-  [[ "$err" == "pagedata: $2" ]] || fail "${1@Q}: standard error: $err"
+  [[ "$err" == "pagedata: $2${4:+ ($4)}" ]] || fail "${1@Q}: standard error: $err"
   [[ "${3:-yes}" == no || "$out" == *"$2" ]] || fail "${1@Q}: output ends: $(tail -1 "$work/out")"
 }
 before=$(ls -A | sort)
 expect_failure $'NOPE\n' "File not found: NOPE.BLD"
-expect_failure $'TOOLONGNAME\n' "Bad file name: TOOLONGNAME.BLD"
-expect_failure $'   \n' "Bad file name: .BLD"
-expect_failure $'"A,B"\n' "Bad file name: A,B.BLD"
+expect_failure $'TOOLONGNAME\n' "Bad file name: TOOLONGNAME.BLD" yes \
+  "more than 8 characters before the dot"
+expect_failure $'   \n' "Bad file name: .BLD" yes "nothing before the dot"
+expect_failure $'"A,B"\n' "Bad file name: A,B.BLD" yes "',' in it"
 mkdir FOLDER.BLD
-expect_failure $'FOLDER\n' "Bad file name: FOLDER.BLD"
+expect_failure $'FOLDER\n' "Bad file name: FOLDER.BLD" yes "Is a directory"
 rmdir FOLDER.BLD
 # The input ends before a name: the screen never showed a message, standard error does.
 expect_failure '' "standard input ended while waiting for a key" no
@@ -58,7 +59,7 @@ expect_failure $'A,B\n' "standard input ended while waiting for a key" no  # ?Re
 # An output folder in the way: refused, the folder left as it was.
 rm BOX.BAS
 mkdir BOX.BAS
-expect_failure $'BOX\n' "Bad file name: BOX.BAS"
+expect_failure $'BOX\n' "Bad file name: BOX.BAS" yes "Is a directory"
 [[ -d BOX.BAS && -z "$(ls -A BOX.BAS)" ]] || fail "BOX.BAS folder changed"
 rmdir BOX.BAS
 

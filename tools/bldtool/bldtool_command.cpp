@@ -1,5 +1,9 @@
 #include "tools/bldtool/bldtool_command.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -7,15 +11,17 @@
 #include <charconv>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <iterator>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
 
+#include "apps/program_version.h"
 #include "console/basic_error.h"
 #include "console/screen_image_file.h"
+#include "console/visible_text.h"
 #include "platform/files/posix_file_store.h"
+#include "platform/files/short_name.h"
 #include "platform/font/psf_font.h"
 #include "platform/terminal/terminal_caps.h"
 #include "platform/terminal/terminal_platform.h"
@@ -156,21 +162,40 @@ CommandLine parse(const std::vector<std::string>& args) {
   return cl;
 }
 
+[[noreturn]] void cannotRead(const std::string& path, int err) {
+  throw Failure("cannot read " + path + ": " + std::strerror(err));
+}
+
 // As on the PC, a name in another case is the same file: the folder's entry is read, the name as
 // given stays in the messages.
 std::vector<std::uint8_t> readInput(const std::string& path) {
   const std::string resolved = platform::PosixFileStore(".").resolveForRead(path);
-  std::ifstream in(resolved.empty() ? path : resolved, std::ios::binary);
-  if (!in) throw Failure("cannot read " + path + ": " + std::strerror(errno));
+  const int fd = ::open((resolved.empty() ? path : resolved).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) cannotRead(path, errno);
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) cannotRead(path, EISDIR);
   std::vector<std::uint8_t> bytes;
-  std::array<char, 65536> chunk{};
-  while (in && bytes.size() <= kMaxInputBytes) {
-    in.read(chunk.data(), chunk.size());
-    bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + in.gcount());
+  std::array<std::uint8_t, 65536> chunk{};
+  while (bytes.size() <= kMaxInputBytes) {
+    const ssize_t got = ::read(fd, chunk.data(), chunk.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) cannotRead(path, errno);
+    if (got == 0) break;
+    bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + got);
   }
-  if (in.bad()) throw Failure("cannot read " + path);
   if (bytes.size() > kMaxInputBytes) throw Failure(path + " is too large");
   return bytes;
+}
+
+// Nothing is written over the file being read, however the two names reach it.
+void requireAnotherFile(const std::string& in, const std::string& out) {
+  if (platform::PosixFileStore(".").sameFile(in, out))
+    throw Failure("the output " + out + " would replace its own input " + in +
+                  " (the same file): nothing written");
 }
 
 ScreenPage readScreenFile(const std::string& path) {
@@ -196,8 +221,10 @@ void writeOutput(const std::string& path, std::span<const std::uint8_t> bytes, N
   } catch (const console::BasicError& e) {
     std::string message =
         "cannot write " + path + ": " + std::string(console::errorMessage(e.code()));
-    if (e.code() == console::ErrorCode::BadFileName && names == Names::Pc)
-      message += " (a PC file name: up to 8 characters, then a dot and up to 3)";
+    std::string reason = e.reason();
+    if (names == Names::Pc && !platform::isValidShortName(baseName(path)))
+      reason += "; a PC file name: up to 8 characters, then a dot and up to 3";
+    if (!reason.empty()) message += " (" + reason + ")";
     throw Failure(message);
   }
 }
@@ -259,6 +286,7 @@ int exportScreen(const CommandLine& cl) {
   cl.requireFor(*format, "." + lower(outPath.substr(outPath.rfind('.') + 1)) + " files");
   const int border = cl.number("--border", -1, 0, 31);
   const int scale = cl.number("--scale", 1, 1, 2);
+  requireAnotherFile(in, outPath);
   const ScreenPage page = readScreenFile(in);
   switch (*format) {
     case Format::Png: {
@@ -303,6 +331,7 @@ int importScreen(const CommandLine& cl) {
   if (formatOf(outPath) != Format::Bld) throw Usage("the screen image is written as a .BLD file");
   cl.requireFor(Format::Bld, "import");
   const int screen = cl.number("--page", 1, 1, 100000);
+  requireAnotherFile(in, outPath);
   const auto bytes = readInput(in);
   ScreenPage page{};
   if (*format == Format::Ans) page = readAns(bytes, screen);
@@ -323,6 +352,7 @@ std::string usageText() {
          "       bldtool export FILE.BLD OUT.html [--border N]\n"
          "       bldtool export FILE.BLD OUT.bin\n"
          "       bldtool import IN.{ans,bin,txt} OUT.BLD [--page N]\n"
+         "       bldtool --help | --version\n"
          "N of --border is a border colour 0-31; N of --page the screenful of 24 rows to take.\n";
 }
 
@@ -331,6 +361,10 @@ int runBldtool(const std::vector<std::string>& args, std::ostream& out, std::ost
     (args.empty() ? err : out) << usageText();
     return args.empty() ? kExitUsage : kExitOk;
   }
+  if (args[0] == "--version") {
+    out << apps::versionText("bldtool");
+    return kExitOk;
+  }
   try {
     const CommandLine cl = parse(args);
     if (args[0] == "show") return show(cl, out);
@@ -338,10 +372,11 @@ int runBldtool(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (args[0] == "import") return importScreen(cl);
     throw Usage("unknown command " + args[0]);
   } catch (const Usage& e) {
-    err << "bldtool: " << e.what() << "\n" << usageText();
+    err << "bldtool: " << console::visibleText(e.what()) << "\n" << usageText();
     return kExitUsage;
   } catch (const std::exception& e) {
-    err << "bldtool: " << e.what() << "\n";
+    // One line, whatever the names in it hold: their control bytes are shown as \xNN.
+    err << "bldtool: " << console::visibleText(e.what()) << "\n";
     return kExitFailed;
   }
 }
