@@ -224,3 +224,22 @@ TEST(Undo, UndoingCtrlLBringsBackTheStatusLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// Clearing the slot that holds the pad saves the notes, closes the pad and clears the page: for
+// the slot that is a change from its drawing, so undo brings the drawing back, never the notes.
+TEST(Undo, ClearingThePadsSlotIsUndoneToTheDrawing) {
+  UndoRig u;
+  u.keys({"F3", "F3", "\"n\"", "F1", "F1"});
+  Snapshot cleared;
+  u.take(cleared).keys({"M-z"});
+  u.rig.run();
+  EXPECT_EQ(cleared.cells[0], ' ');
+  EXPECT_EQ(u.rig.d.s.notesPageOffset, designer::kNotesClosed);
+  EXPECT_EQ(u.rig.rowText(0, 1), "  LINE 1");
+  EXPECT_EQ(u.rig.rowText(0, 24), "  LINE 24");
+  EXPECT_EQ(u.rig.dir.read("SCRNOTES.BLD")[7], 'n');  // the notes went to their file, as typed
+}
+
+}  // namespace
