@@ -4,9 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "apps/program_guard.h"
 #include "tools/bldtool/bldtool_command.h"
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  return bldtool::runBldtool(args, std::cout, std::cerr);
+  return apps::guardedMain("bldtool", [&] {
+    return bldtool::runBldtool(std::vector<std::string>(argv + 1, argv + argc), std::cout,
+                               std::cerr);
+  });
 }

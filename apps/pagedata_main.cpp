@@ -2,8 +2,8 @@
 // output both are one, else on the plain platform (keys from standard input, the screen as
 // plain lines), so that `echo NAME | pagedata` works in scripts. With arguments, the command
 // line form, which asks nothing (see `pagedata --help`). Exit code 0 once the program is
-// written; a failure's message also goes to standard error, after the terminal has been given
-// back.
+// written; a failure's message goes to standard error for batch use, and on a terminal only
+// when it did not reach the screen (which stays in view).
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/program_guard.h"
 #include "console/basic_error.h"
 #include "console/key_source.h"
 #include "console/program_end.h"
@@ -43,11 +44,13 @@ int runInteractive() {
   std::string failure;
   std::string warning;
   int exitCode = kFailed;
+  bool shownOnTerminal = false;  // the failure stands on the terminal's last screen
   try {
     platform = choosePlatform();
     console::KeySource keys(*platform);
     console::TextConsole con(*platform, keys);
     exitCode = converter::runPagedata(con, &failure, &warning);
+    shownOnTerminal = dynamic_cast<platform::TerminalPlatform*>(platform.get()) != nullptr;
   } catch (const console::ProgramEnd& end) {
     exitCode = end.exitCode;
   } catch (const console::BasicError& error) {
@@ -57,12 +60,21 @@ int runInteractive() {
     failure = error.what();
     exitCode = kCannotRun;
   }
+  int lostOutput = 0;
+  if (auto* plain = dynamic_cast<platform::PlainPlatform*>(platform.get())) {
+    plain->finish();
+    lostOutput = plain->outputError();
+  }
   platform.reset();  // gives the terminal back before anything is written beside it
+  if (lostOutput != 0 && exitCode == 0) {
+    failure = "standard output: " + std::string(std::strerror(lostOutput));
+    exitCode = kFailed;
+  }
   // After the terminal is given back, so that on a terminal these show below the last screen.
   // Names in them are as typed: shown with control bytes made visible.
   if (exitCode == 0 && !warning.empty())
     std::fprintf(stderr, "pagedata: warning: %s\n", console::visibleText(warning).c_str());
-  if (exitCode != 0 && !failure.empty())
+  if (exitCode != 0 && !failure.empty() && !shownOnTerminal)
     std::fprintf(stderr, "pagedata: %s\n", console::visibleText(failure).c_str());
   return exitCode;
 }
@@ -92,13 +104,15 @@ int runCommand(const std::vector<std::string>& args) {
     return outcome.exitCode;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "pagedata: %s\n", console::visibleText(error.what()).c_str());
-    return kCannotRun;
+    return kFailed;  // nothing the command line could have said otherwise
   }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc <= 1) return runInteractive();
-  return runCommand(std::vector<std::string>(argv + 1, argv + argc));
+  return apps::guardedMain("pagedata", [&] {
+    if (argc <= 1) return runInteractive();
+    return runCommand(std::vector<std::string>(argv + 1, argv + argc));
+  });
 }

@@ -1,9 +1,13 @@
-// VIDPAD, working in the current folder: on the terminal it runs in, or with --window in a window
+// VIDPAD, working in the current folder or the one named: on the terminal it runs in, or with --window in a window
 // of its own that is the PC display, or from a key script with --play. When the terminal goes
 // away (a hang-up, SIGTERM, the window closed), the slots that changed are kept in recovery files.
 // Built twice: as `vidpad`, which hands a window or sound over, and as `vidpad-sdl` (vidpad_run.h).
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -14,6 +18,8 @@
 #include <vector>
 
 #include "apps/desktop_folder.h"
+#include "apps/play_runner.h"
+#include "apps/program_guard.h"
 #include "apps/program_version.h"
 #include "apps/vidpad_run.h"
 #include "console/key_source.h"
@@ -23,15 +29,16 @@
 #include "designer/designer.h"
 #include "designer/recovery.h"
 #include "platform/files/posix_file_store.h"
-#include "platform/script/play_runner.h"
+#include "platform/files/work_folder.h"
 #include "platform/terminal/terminal_platform.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: vidpad [--window] [--sound]\n"
-    "       vidpad --play SCRIPT|- [--dump DIR] [--tones]\n"
+    "usage: vidpad [--window] [--sound] [FOLDER]\n"
+    "       vidpad --play SCRIPT|- [--dump DIR] [--tones] [FOLDER]\n"
     "       vidpad --help | --version\n"
+    "  FOLDER    work there, as if started there (made when missing)\n"
     "  --window  show the PC display in a window of its own (needs a desktop)\n"
     "  --sound   on a terminal, sound tones on the sound device instead of the bell\n"
     "  --play    run the designer from a key script (- for standard input), without a\n"
@@ -43,6 +50,7 @@ struct Options {
   bool window = false;
   bool sound = false;
   bool help = false;
+  int folderArg = 0;  // the index in argv of the folder to work in, if one is given
   bool version = false;
 };
 
@@ -57,6 +65,8 @@ std::optional<Options> parseOptions(int argc, char** argv) {
       options.sound = true;
     } else if (arg == "--help" || arg == "-h") {
       options.help = true;
+    } else if (!arg.starts_with("-") && options.folderArg == 0) {
+      options.folderArg = i;
     } else if (arg == "--version") {
       options.version = true;
     } else {
@@ -84,17 +94,26 @@ void supplyHelpPages(console::Platform& platform) {
 }
 
 void reportRecovery(const designer::RecoveryOutcome& recovery) {
-  if (!recovery.kept.empty()) {
-    std::string names;
-    for (const std::string& name : recovery.kept) names += " " + console::visibleText(name);
-    std::fprintf(stderr, "vidpad: unsaved work kept in%s\n", names.c_str());
+  for (const std::string& line : designer::recoveryReport(recovery))
+    std::fprintf(stderr, "%s\n", console::visibleText(line).c_str());
+}
+
+// Works in the folder argv[at] names, made when missing. The handover to vidpad-sdl gives it
+// the same command line: the folder's name becomes its full path, found again from there.
+bool enterWorkFolder(char** argv, int at) {
+  static std::string fullPath;
+  if (auto why = platform::makeWorkFolder(argv[at])) {
+    std::fprintf(stderr, "vidpad: %s\n", why->c_str());
+    return false;
   }
-  if (!recovery.lost.empty()) {
-    std::string names;
-    for (const std::string& name : recovery.lost)
-      names += (names.empty() ? "" : ", ") + console::visibleText(name);
-    std::fprintf(stderr, "vidpad: unsaved work could NOT be kept: %s\n", names.c_str());
+  std::error_code error;
+  fullPath = std::filesystem::absolute(argv[at], error).string();
+  if (error || ::chdir(fullPath.c_str()) != 0) {
+    std::fprintf(stderr, "vidpad: cannot work in %s: %s\n", argv[at], std::strerror(errno));
+    return false;
   }
+  argv[at] = fullPath.data();
+  return true;
 }
 
 }  // namespace
@@ -112,7 +131,7 @@ Outcome runDesigner(console::Platform& platform) {
   try {
     designer::runDesigner(d);
   } catch (const console::ProgramEnd& end) {
-    return {end.exitCode, 0, {}};
+    return {end.exitCode, 0, d.keptAtQuit};
   } catch (const platform::TerminalClosed& closed) {
     return {1, closed.signal(), designer::writeRecoveryFiles(d)};
   }
@@ -131,14 +150,12 @@ vidpad::Outcome runOnTerminal(bool sound, char** argv) {
   return vidpad::runDesigner(terminal);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   // vidpad --play SCRIPT [--dump DIR] [--tones]: the designer from a key script, headless.
   const std::vector<std::string> args(argv + 1, argv + argc);
   for (const std::string& arg : args)
     if (arg == "--play")
-      return platform::script::runPlayCommand(args, std::cin, std::cout, std::cerr,
+      return vidpad::runPlayCommand(args, std::cin, std::cout, std::cerr,
                                               supplyHelpPages);
   const std::optional<Options> options = parseOptions(argc, argv);
   if (!options) {
@@ -153,11 +170,13 @@ int main(int argc, char** argv) {
     std::fputs(apps::versionText("vidpad").c_str(), stdout);
     return 0;
   }
+  if (options->folderArg != 0 && !enterWorkFolder(argv, options->folderArg)) return 1;
   designer::KeepWorkAtExit::registerHook();
   // The terminal is restored when its platform goes out of scope, before any message.
   vidpad::Outcome outcome{1, 0, {}};
   try {
-    if (options->window) apps::enterDesktopFolder();  // started from a desktop's menu
+    // Started from a desktop's menu; a folder named on the command line is the one to work in.
+    if (options->window && options->folderArg == 0) apps::enterDesktopFolder();
     outcome = options->window ? vidpad::runInWindow(argv) : runOnTerminal(options->sound, argv);
   } catch (const platform::TerminalClosed&) {
     outcome = {1, 0, {}};
@@ -173,4 +192,10 @@ int main(int argc, char** argv) {
     std::raise(outcome.endSignal);
   }
   return outcome.exitCode;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return apps::guardedMain("vidpad", [&] { return run(argc, argv); });
 }

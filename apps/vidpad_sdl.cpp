@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <string>
 #include <utility>
 
 #include "apps/vidpad_run.h"
@@ -16,6 +17,10 @@ Outcome runInWindow(char**) {
   // the next fetch, as on the terminal, so the work can be kept.
   platform::WindowPlatform::Options options;
   options.endInOrderOnHangUp = true;
+  // The sound device opens at the first tone; without one a line says so, once.
+  options.whenNoSound = [](const std::string& why) {
+    std::fprintf(stderr, "vidpad: no sound device (%s); tones are silent\n", why.c_str());
+  };
   platform::WindowPlatform window(std::move(options));
   return runDesigner(window);
 }
@@ -25,7 +30,7 @@ std::unique_ptr<platform::ToneOutput> openSoundDevice(char**) {
   // ordinary screen; SDL leaves the signals to the terminal session.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   auto tones = std::make_unique<platform::SdlTones>();
-  if (tones->available()) return tones;
+  if (tones->open()) return tones;
   std::fprintf(stderr, "vidpad: no sound device (%s); tones ring the terminal's bell\n",
                console::visibleText(SDL_GetError()).c_str());
   return nullptr;

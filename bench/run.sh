@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The whole benchmark suite in one command: installs what it measures against (strace, vim, nano)
-# from Debian, builds VIDPAD and PAGEDATA, and prints their tables. Takes about six minutes.
-# Arguments go to the harness (bench/terminal_bench.py --help), e.g. --terms linux --json out.json
+# The whole benchmark suite in one command: installs what it measures against (strace, vim, nano,
+# xdotool) from Debian, builds VIDPAD and PAGEDATA, and prints their tables: the terminal ones,
+# then the window's under Xvfb beside VIDPAD in xterm. Takes about ten minutes.
+# Arguments go to the terminal harness (bench/terminal_bench.py --help), e.g. --terms linux.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh"
@@ -10,5 +11,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh" "$top/bench/bench-packages.txt"
 
 cmake -S "$top" -B "$top/build" >/dev/null
-cmake --build "$top/build" -j"$(nproc)" --target vidpad pagedata >/dev/null
-exec python3 "$top/bench/terminal_bench.py" --build "$top/build" "$@"
+cmake --build "$top/build" -j"$(nproc)" --target vidpad vidpad-sdl pagedata >/dev/null
+python3 "$top/bench/terminal_bench.py" --build "$top/build" "$@"
+echo
+exec python3 "$top/bench/window_bench.py" --build "$top/build"

@@ -609,6 +609,14 @@ def targets(results, pd):
             ("start-up ahead of nano", t(v, "startup", "frame_med_us"),
              t(nano, "startup", "frame_med_us"), lambda a, b: a < b),
             ("peak memory under 3 MB (KiB)", t(v, "peak_rss_kb"), 3 * 1024, lambda a, b: a < b),
+            ("peak memory at most 2.5 MB (KiB)", t(v, "peak_rss_kb"), 2.5 * 1024,
+             lambda a, b: a <= b),
+            ("CPU per typed key within 1.3x the floor", t(v, "typed_cpu_us"),
+             t(f, "typed_cpu_us"), lambda a, b: a <= 1.3 * b),
+            ("a cursor move at most 4 bytes", t(v, "moves", "bytes_max"), 4, lambda a, b: a <= b),
+            ("start-up to the first complete frame within 1.3x the floor",
+             t(v, "startup", "frame_med_us"), t(f, "startup", "frame_med_us"),
+             lambda a, b: a <= 1.3 * b),
         ]
         for label, a, b, ok in checks:
             if a is None or b is None:

@@ -25,6 +25,9 @@ struct KeyEvent {
   std::uint8_t scanCode = 0;
   TrapKey trapKey = TrapKey::None;
   bool breakKey = false;  // Ctrl+Break: sets the pending break instead of being typed
+  // A character that came as text, the look-alike glyph of a control code (← for 27): the
+  // program stores it as that glyph rather than acting on the code.
+  bool glyph = false;
 
   bool isExtended() const { return charCode == 0; }
   friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
@@ -48,6 +51,7 @@ constexpr KeyEvent extendedKey(std::uint8_t scanCode, TrapKey trap = TrapKey::No
   return KeyEvent{0, scanCode, trap, false};
 }
 constexpr KeyEvent breakKeyEvent() { return KeyEvent{0, 0, TrapKey::None, true}; }
+constexpr KeyEvent glyphKey(std::uint8_t ch) { return KeyEvent{ch, 0, TrapKey::None, false, true}; }
 
 // Writes the key's name from the PC keyboard table ("F2", "S-Tab", "M-d"), so that a failing
 // comparison of keys reads as keys (pc_keyboard.cpp).

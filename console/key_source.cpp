@@ -100,6 +100,7 @@ bool KeySource::deliver(Purpose purpose, std::string& out) {
   }
   out.push_back(static_cast<char>(key.charCode));
   if (key.isExtended() && purpose == Purpose::Poll) out.push_back(static_cast<char>(key.scanCode));
+  lastPollGlyph_ = purpose == Purpose::Poll && key.glyph;
   return true;
 }
 
@@ -110,6 +111,7 @@ void KeySource::waitForKey(Release mode) {
 }
 
 std::string KeySource::pollKeyboard() {
+  lastPollGlyph_ = false;
   fetch(0);
   release(Release::AtInput);
   serviceTraps();

@@ -39,6 +39,9 @@ class KeySource {
   std::string pollKeyboard();
   // Exactly n characters, waiting for each; an extended key gives a single code 0.
   std::string readKeyboard(int n);
+  // Whether the one character the last poll gave came as a glyph to be stored, not a control
+  // code to act on (KeyEvent::glyph).
+  bool lastPollWasGlyph() const { return lastPollGlyph_; }
   void defineSoftKey(int n, std::string_view text);
   void flushTypeAhead();
   void clearSoftKeyRemainder();
@@ -104,6 +107,7 @@ class KeySource {
   std::deque<int> trapQueue_;
   std::vector<int> running_;  // trap numbers of the handlers running, innermost last
   bool errorHandlerRunning_ = false;
+  bool lastPollGlyph_ = false;
   std::function<void()> beforeWait_;
   std::deque<KeyEvent> backlog_;   // fetched from the platform, not yet arrived
   bool typedSinceInput_ = false;   // an ordinary key arrived since the last input point

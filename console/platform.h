@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -64,6 +65,16 @@ class FileStore {
   virtual std::vector<std::uint8_t> readFile(const std::string& name, std::size_t maxBytes) = 0;
   // Replaces the file (or creates it) so that a failure leaves any old file as it was.
   virtual void replaceFile(const std::string& name, std::span<const std::uint8_t> bytes) = 0;
+  // When the file was last written, in nanoseconds of the store's clock (0 where the store
+  // keeps no times); nothing when there is no such file.
+  virtual std::optional<std::int64_t> modifiedAt(const std::string& name) {
+    try {
+      readFile(name, 0);
+      return 0;
+    } catch (...) {
+      return std::nullopt;
+    }
+  }
   // Whether replacing output would overwrite the file that reading input reads, under whatever
   // name the two reach it.
   virtual bool sameFile(const std::string& input, const std::string& output) const = 0;

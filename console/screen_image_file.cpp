@@ -66,6 +66,7 @@ DecodedImage decodeImage(std::span<const std::uint8_t> file) {
 
 void saveImage(TextConsole& console, const std::string& name, int offset, int length) {
   console.keys().serviceTraps();
+  console.presentChanges();
   auto bytes = encodeImage(console.textMemory(), offset, length);
   console.platform().files().replaceFile(name, bytes);
   noteTouchedPages(console, name, true, offset, static_cast<std::size_t>(length));
@@ -73,6 +74,7 @@ void saveImage(TextConsole& console, const std::string& name, int offset, int le
 
 void loadImage(TextConsole& console, const std::string& name, int offset) {
   console.keys().serviceTraps();
+  console.presentChanges();
   requireRange(offset, 0, kTextMemoryBytes - 1);
   auto file = console.platform().files().readFile(name, kImageHeaderBytes + kMaxLength);
   DecodedImage image = decodeImage(file);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "console/basic_error.h"
@@ -10,6 +11,15 @@
 
 namespace console {
 namespace {
+
+// std::round without the maths library, which VIDPAD would load at every start for these two
+// roundings alone: halves away from zero.
+double roundHalfAway(double x) {
+  if (!(x < 0x1p52 && x > -0x1p52)) return x;  // whole already, or not a number
+  const double whole = static_cast<double>(static_cast<std::int64_t>(x));
+  const double part = x - whole;
+  return part >= 0.5 ? whole + 1 : part <= -0.5 ? whole - 1 : whole;
+}
 
 constexpr double kTicksPerSecond = 18.2;
 // During long runs of output the display is brought up to date at most this often.
@@ -285,8 +295,8 @@ void TextConsole::toneRequest(double frequencyHz, double ticks) {
   waitForTones();
   if (keys_.takeBreak()) breakOut();
   // Durations are kept in 1/32 of a clock tick; 2048 ticks or more are cut to 65535/32.
-  double units = std::min(std::round(ticks * 32), 65535.0);
-  auto duration = static_cast<Micros>(std::llround(units / 32 / kTicksPerSecond * 1e6));
+  double units = std::min(roundHalfAway(ticks * 32), 65535.0);
+  auto duration = static_cast<Micros>(roundHalfAway(units / 32 / kTicksPerSecond * 1e6));
   Micros start = std::max(platform_.now(), toneEnd_);
   platform_.startTone(frequencyHz, duration);
   toneEnd_ = start + duration;

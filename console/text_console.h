@@ -65,6 +65,11 @@ class TextConsole {
   void setCursorShape(CursorShape shape);
   // Shows the visible page now; the console also does this whenever the program waits.
   void present();
+  // Shows what changed since the last frame, if anything did: before work that may take long
+  // (a file operation), so that the screen says what is happening while it happens.
+  void presentChanges() {
+    if (changed_) present();
+  }
   // Waits until the tone that sounds has ended (keys arriving meanwhile are kept).
   void waitForTones();
   // Frames show the overlay over the visible page (a copy is kept), until it is hidden. Text

@@ -112,6 +112,13 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
         else
           fail("--page " + quoted(*text) + ": give a page from 0 to " + std::to_string(kLastPage));
       }
+    } else if (option == "--border") {
+      if (auto text = value()) {
+        if (auto n = number(*text, 0, 15))
+          command.program.border = *n;
+        else
+          fail("--border " + quoted(*text) + ": give a border colour from 0 to 15");
+      }
     } else if (option == "-o") {
       if (auto text = value()) {
         if (text->empty()) fail("-o needs a file name, or - for standard output");
@@ -143,7 +150,7 @@ const std::string_view kUsage = R"(NAME
 SYNOPSIS
     pagedata
     pagedata [--form data|bload|compact|print] [--start N] [--step S]
-             [--page P] [--no-wait] [-o FILE] NAME
+             [--page P] [--border N] [--no-wait] [-o FILE] NAME
 
 DESCRIPTION
     With no arguments, pagedata explains itself, asks for the name of a screen
@@ -179,6 +186,8 @@ OPTIONS
     --page P    Put the screen into text page P, 0 to 3 (0). With the key
                 wait the program shows that page; with --no-wait it only
                 fills it and leaves the page shown alone.
+    --border N  Set the border colour to N, 0 to 15, before the screen is
+                drawn (COLOR ,,N): the screen file does not hold the border.
     --no-wait   Leave out the prompt, the key wait and the STOP, so that
                 the program goes on to the lines after it.
     -o FILE     Write the program to FILE; - writes it to standard output.

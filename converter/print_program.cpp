@@ -215,6 +215,7 @@ PrintProgram printProgram(ScreenSpan screen, const ProgramOptions& options) {
   PrintProgram result;
   ProgramLines lines(options.start, options.step);
   const std::string page = std::to_string(options.page);
+  if (options.border >= 0) lines.add(borderStatement(options.border));
   // Another page is made the one written to; with the wait it is also shown.
   if (options.page != 0) lines.add("SCREEN ,," + page + (options.wait ? "," + page : ""));
   if (options.page == 0 || options.wait) lines.add("KEY OFF");

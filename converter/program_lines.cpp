@@ -61,13 +61,21 @@ std::string pageSegment(int page) {
 }
 
 std::vector<std::string> openingStatements(const ProgramOptions& options) {
-  if (options.page == 0) return {"CLS", "KEY OFF"};
+  std::vector<std::string> statements;
+  // The border is the display's, not the screen file's: set first, when asked for.
+  if (options.border >= 0) statements.push_back(borderStatement(options.border));
   const std::string page = std::to_string(options.page);
-  // The prompt and the wait belong on the page that is drawn, so the program shows it; without
-  // them the program only fills the page, for the caller to show when it likes.
-  if (options.wait) return {"SCREEN ,," + page + "," + page, "CLS", "KEY OFF"};
-  return {};
+  if (options.page == 0) {
+    statements.insert(statements.end(), {"CLS", "KEY OFF"});
+  } else if (options.wait) {
+    // The prompt and the wait belong on the page that is drawn, so the program shows it; without
+    // them the program only fills the page, for the caller to show when it likes.
+    statements.insert(statements.end(), {"SCREEN ,," + page + "," + page, "CLS", "KEY OFF"});
+  }
+  return statements;
 }
+
+std::string borderStatement(int border) { return "COLOR ,," + std::to_string(border); }
 
 std::vector<std::string> closingStatements(const ProgramOptions& options) {
   if (!options.wait) return {};

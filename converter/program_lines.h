@@ -52,10 +52,13 @@ class ProgramLines {
 // The address of a text page for DEF SEG ("&HB800" for page 0, "&HB900" for page 1, ...).
 std::string pageSegment(int page);
 
-// The statements every form shares: before the screen is drawn (clear the page, hide the key
-// line; for another page, show it first, or with no wait leave the shown page alone) and after
-// it (the prompt on row 25, the wait, STOP; nothing with no wait).
+// The statements every form shares: before the screen is drawn (the border colour when one is
+// asked for; clear the page, hide the key line; for another page, show it first, or with no wait
+// leave the shown page alone) and after it (the prompt on row 25, the wait, STOP; nothing with no
+// wait).
 std::vector<std::string> openingStatements(const ProgramOptions& options);
+// The statement that sets the border colour: "COLOR ,,1".
+std::string borderStatement(int border);
 std::vector<std::string> closingStatements(const ProgramOptions& options);
 
 // Statements as lines of the program, joined by the separator, as many to a line as fit.

@@ -20,6 +20,7 @@ struct ProgramOptions {
   int step = 10;     // between one line number and the next
   int page = 0;      // the text page the screen goes to, 0 to kLastPage
   bool wait = true;  // the key prompt on row 25, the wait and the STOP at the end
+  int border = -1;   // the border colour 0-15 set before the screen is drawn; -1 leaves it
 };
 
 // The program cannot be written with these options (its line numbers would pass the highest

@@ -12,6 +12,7 @@
 #include "console/text_console.h"
 #include "designer/edit_session.h"
 #include "designer/glyph_picker.h"
+#include "designer/recovery.h"
 #include "designer/undo_recorder.h"
 
 namespace designer {
@@ -45,6 +46,8 @@ struct FailurePlace {
     HelpShown,
     NotesOpening,
     NotesClosing,
+    // Saving the notes on the way out: the quit answer then leaves without that save.
+    QuitNotesSave,
   };
   Kind kind = Kind::Editing;
   int slot = 0;  // the slot of a start-up load
@@ -58,8 +61,12 @@ struct Designer {
   console::KeySource& keys;
   EditSession s;
   // Set by loadIntoPage for each start-up slot load and each load that replaces a page's own
-  // content; editing otherwise.
+  // content, and by the notes save of quitting; editing otherwise.
   FailurePlace failurePlace;
+  // The notes could not be saved on the way out and the user chose to quit all the same.
+  bool quitWithoutNotesSave = false;
+  // The unsaved work quitting kept in recovery files, for the program to report.
+  RecoveryOutcome keptAtQuit;
   // Undo and redo of every drawing (undo_keys.cpp).
   UndoRecorder undo;
   // The glyph picker opens on the code last typed from it.

@@ -18,14 +18,17 @@ namespace code {
 constexpr std::uint8_t Backspace = 8, Tab = 9, Enter = 13, Esc = 27;
 }  // namespace code
 
-// Writes one typed character at the cursor in the drawing colours and moves the cursor on.
-void typeCharacter(Designer& d, std::uint8_t code) {
+// Writes one typed character at the cursor in the drawing colours and moves the cursor on. A
+// glyph (a control code's look-alike that came as text) is stored as it is, never acted on.
+void typeCharacter(Designer& d, std::uint8_t code, bool glyph = false) {
   EditSession& s = d.s;
   d.con.placeCursor(s.row(), s.col(), 1);
-  if (s.row() == kLastDrawRow && s.col() == kLastCol) {
-    // Text output into (24,80) would scroll the drawing: store the cell directly.
-    d.con.pokeText(s.page() + kLastCellChar, code);
-    d.con.pokeText(s.page() + kLastCellAttr, d.con.currentAttribute());
+  if (glyph || (s.row() == kLastDrawRow && s.col() == kLastCol)) {
+    // Stored directly: text output would act on the glyph's code, and output into (24,80)
+    // would scroll the drawing.
+    const int cell = s.page() + console::cellOffset(s.row(), s.col());
+    d.con.pokeText(cell, code);
+    d.con.pokeText(cell + 1, d.con.currentAttribute());
   } else {
     d.con.printText(std::string(1, static_cast<char>(code)));
   }
@@ -127,11 +130,18 @@ Entry pollForKey(Designer& d) {
   s.lastKey = d.keys.pollKeyboard();
   const std::string& key = s.lastKey;
   if (key.empty()) return Entry::PollForKey;
-  // A typed printable character goes on a run of typing; control codes and other keys do not.
-  const bool printable = key.size() == 1 && static_cast<std::uint8_t>(key[0]) >= ' ';
+  const auto code = static_cast<std::uint8_t>(key[0]);
+  const bool glyph = key.size() == 1 && d.keys.lastPollWasGlyph();
+  // A typed printable character (or a glyph) goes on a run of typing; control codes and other
+  // keys do not.
+  const bool printable = glyph || (key.size() == 1 && code >= ' ');
   actionBegins(d, printable ? ActionKind::Typing : ActionKind::Other);
   if (key.size() == 2) return dispatchExtendedKey(d, static_cast<std::uint8_t>(key[1]));
-  return actOnKey(d, static_cast<std::uint8_t>(key[0]));
+  if (glyph) {
+    typeCharacter(d, code, true);
+    return Entry::EditLoopTop;
+  }
+  return actOnKey(d, code);
 }
 
 void blankLastCell(Designer& d) {

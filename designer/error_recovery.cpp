@@ -155,7 +155,11 @@ void recoverFromError(Designer& d, console::ErrorCode error, const FailurePlace&
       place = {};
     }
   }
-  if (answer == Answer::Quit) continueAt(d, Entry::QuitProgram);
+  if (answer == Answer::Quit) {
+    // Trying the save again would bring the same prompt back: the user could never leave.
+    if (failedAt.kind == FailurePlace::Kind::QuitNotesSave) d.quitWithoutNotesSave = true;
+    continueAt(d, Entry::QuitProgram);
+  }
   const Resume resume = resumeAfterFailure(place);
   continueAt(d, resume.entry, resume.slot);
 }

@@ -19,11 +19,12 @@ void loadIntoPage(Designer& d, const DesignerFile& file, FailurePlace place) {
   s.letter() = s.savedLetter;
 }
 
-void saveFromPage(Designer& d, const DesignerFile& file, int pageOffset) {
+void saveFromPage(Designer& d, const DesignerFile& file, int pageOffset, FailurePlace place) {
   EditSession& s = d.s;
   s.savedLetter = s.letter();
-  d.failurePlace = {};
+  d.failurePlace = place;
   console::saveImage(d.con, std::string(file.name), pageOffset, console::kImageBytes);
+  d.failurePlace = {};
 }
 
 }  // namespace designer

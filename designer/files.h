@@ -58,7 +58,7 @@ const DesignerFile& helpFile(int page);  // 1-3
 // out.
 void loadIntoPage(Designer& d, const DesignerFile& file, FailurePlace place = {});
 // Rows 1 to 24 of the page at pageOffset to the file. The letter stays the slot's and a failure
-// is one of editing.
-void saveFromPage(Designer& d, const DesignerFile& file, int pageOffset);
+// is one at place (editing unless given).
+void saveFromPage(Designer& d, const DesignerFile& file, int pageOffset, FailurePlace place = {});
 
 }  // namespace designer

@@ -1,7 +1,9 @@
 #include "designer/recovery.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <utility>
 
 #include "console/basic_error.h"
@@ -109,22 +111,21 @@ RecoveryOutcome writeRecoveryFiles(Designer& d) {
     console::FileStore& files = con.platform().files();
     for (const RecoveryWrite& w : planRecovery(state)) {
       current = w.name;
+      const std::string target = recoveryTarget(files, w.name);
       const int offset = w.page * console::kPageStride;
       // The bytes go through a copy of text memory, so that the file says the page it is from.
       std::array<std::uint8_t, console::kTextMemoryBytes> memory = con.textMemory();
       try {
         if (!w.fromFile.empty() && !copyFromFile(files, w, memory.data() + offset)) {
-          outcome.lost.push_back(std::string(w.name) + " (" + std::string(w.fromFile) +
+          outcome.lost.push_back(target + " (" + std::string(w.fromFile) +
                                  ", which held it, is gone or has changed)");
           continue;
         }
-        files.replaceFile(std::string(w.name),
-                          console::encodeImage(memory, offset, console::kImageBytes));
-        outcome.kept.emplace_back(w.name);
+        files.replaceFile(target, console::encodeImage(memory, offset, console::kImageBytes));
+        outcome.kept.push_back(target);
       } catch (const console::BasicError& e) {
         // This one is lost to a file error; the others may still be written.
-        outcome.lost.push_back(std::string(w.name) + " (" +
-                               std::string(console::errorMessage(e.code())) +
+        outcome.lost.push_back(target + " (" + std::string(console::errorMessage(e.code())) +
                                (e.reason().empty() ? "" : ": " + e.reason()) + ")");
       }
     }
@@ -168,27 +169,102 @@ KeepWorkAtExit::KeepWorkAtExit(Designer& d, std::function<void(const RecoveryOut
 
 KeepWorkAtExit::~KeepWorkAtExit() { atExit() = {}; }
 
-std::vector<std::string_view> recoveryFilesPresent(console::FileStore& files) {
-  std::vector<std::string_view> present;
-  for (std::string_view name : kRecoveryFiles) {
-    try {
-      files.readFile(std::string(name), 1);
-      present.push_back(name);
-    } catch (const console::BasicError&) {
+namespace {
+
+// Version 0 is the .SAV name itself, 1 to 9 its .SV1 to .SV9.
+std::string versionName(std::string_view savName, int version) {
+  std::string name(savName);
+  if (version > 0) name.replace(name.size() - 3, 3, "SV" + std::to_string(version));
+  return name;
+}
+
+std::string_view stemOf(std::string_view name) { return name.substr(0, name.find('.')); }
+
+}  // namespace
+
+std::string recoveryTarget(console::FileStore& files, std::string_view savName) {
+  if (!files.modifiedAt(std::string(savName))) return std::string(savName);
+  int oldest = 1;
+  std::int64_t oldestTime = INT64_MAX;
+  for (int version = 1; version <= kRecoveryVersions; ++version) {
+    const std::optional<std::int64_t> time = files.modifiedAt(versionName(savName, version));
+    if (!time) return versionName(savName, version);
+    if (*time < oldestTime) {
+      oldest = version;
+      oldestTime = *time;
     }
   }
+  return versionName(savName, oldest);
+}
+
+std::vector<std::string> recoveryReport(const RecoveryOutcome& outcome) {
+  std::vector<std::string> lines;
+  for (const std::string& name : outcome.kept)
+    lines.push_back("vidpad: unsaved work kept in " + name + "; rename it to " +
+                    std::string(stemOf(name)) + ".BLD to take it back");
+  if (!outcome.lost.empty()) {
+    std::string names;
+    for (const std::string& name : outcome.lost) names += (names.empty() ? "" : ", ") + name;
+    lines.push_back("vidpad: unsaved work could NOT be kept: " + names);
+  }
+  return lines;
+}
+
+std::vector<std::string> recoveryFilesPresent(console::FileStore& files) {
+  std::vector<std::string> present;
+  for (std::string_view sav : kRecoveryFiles)
+    for (int version = 0; version <= kRecoveryVersions; ++version)
+      if (files.modifiedAt(versionName(sav, version))) present.push_back(versionName(sav, version));
   return present;
 }
 
-constexpr std::string_view kNoticeLead = "HANG-UP RECOVERY:";
+constexpr std::string_view kNoticeLead = "UNSAVED WORK KEPT:";
 constexpr std::string_view kNoticeHint = " (SEE README)";
-// Every name at once fits the row.
+// Every .SAV name at once fits the row.
 static_assert(kNoticeLead.size() + 4 * 10 + 13 <= kRecoveryNoticeWidth);
 
-std::string recoveryNotice(std::span<const std::string_view> present) {
+std::string recoveryNotice(std::span<const std::string> present) {
   if (present.empty()) return {};
+  // One entry a file: its name, then the extensions of its other versions, three or more in a
+  // row as a range (SV1-SV4).
+  struct Named {
+    std::string text;
+    std::size_t files = 0;
+  };
+  std::vector<Named> entries;
+  for (std::size_t i = 0; i < present.size();) {
+    const std::string_view stem = stemOf(present[i]);
+    std::vector<std::string_view> exts;
+    for (; i < present.size() && stemOf(present[i]) == stem; ++i)
+      exts.push_back(std::string_view(present[i]).substr(stem.size() + 1));
+    Named entry{std::string(stem) + ".", exts.size()};
+    for (std::size_t k = 0; k < exts.size();) {
+      std::size_t end = k + 1;  // one past the run of versions numbered on from exts[k]
+      if (exts[k].starts_with("SV"))
+        while (end < exts.size() && exts[end][2] == exts[end - 1][2] + 1) ++end;
+      if (k > 0) entry.text += ',';
+      if (end - k >= 3) {
+        entry.text += std::string(exts[k]) + "-" + std::string(exts[end - 1]);
+        k = end;
+      } else {
+        entry.text += exts[k];
+        ++k;
+      }
+    }
+    entries.push_back(std::move(entry));
+  }
   std::string line(kNoticeLead);
-  for (std::string_view name : present) (line += ' ') += name;
+  std::size_t shownFiles = 0;
+  for (std::size_t e = 0; e < entries.size(); ++e) {
+    const bool last = e + 1 == entries.size();
+    // Room for the count of what does not fit, unless this is the last entry.
+    const std::size_t reserve = last ? 0 : std::string(" +50 MORE").size();
+    if (line.size() + 1 + entries[e].text.size() + reserve > kRecoveryNoticeWidth) break;
+    (line += ' ') += entries[e].text;
+    shownFiles += entries[e].files;
+  }
+  if (shownFiles < present.size())
+    line += " +" + std::to_string(present.size() - shownFiles) + " MORE";
   if (line.size() + kNoticeHint.size() <= kRecoveryNoticeWidth) line += kNoticeHint;
   return line;
 }

@@ -1,9 +1,12 @@
-// Keeping the work when the terminal goes away (a hang-up, or SIGTERM): every slot whose drawing
-// changed since it was last loaded from or saved to its own file is written, in the screen image
-// format, beside that file as SCRNA.SAV ... SCRND.SAV, and an open notes pad that changed as
-// SCRNOTES.SAV. A drawing that waits in a temporary file (under the notes pad, or under a help
-// page) is taken from there. Nothing is written for what did not change, nor before editing has
-// begun. The title screen of the next start names the files that are there.
+// Keeping the work when the program ends with some of it unsaved (a hang-up, SIGTERM, or F10):
+// every slot whose drawing changed since it was last loaded from or saved to its own file is
+// written, in the screen image format, beside that file as SCRNA.SAV ... SCRND.SAV, and an open
+// notes pad that changed as SCRNOTES.SAV. A drawing that waits in a temporary file (under the
+// notes pad, or under a help page) is taken from there. Nothing is written for what did not
+// change, nor before editing has begun. A recovery file already there may hold work not yet
+// taken back, so it is never replaced: the next goes to SCRNA.SV1 ... SCRNA.SV9, and once all
+// nine are there the oldest of those is replaced. The title screen of the next start names the
+// files that are there.
 #pragma once
 
 #include <array>
@@ -55,9 +58,19 @@ struct RecoveryOutcome {
   std::vector<std::string> lost;
 };
 
-// Writes the recovery files the designer's pages call for, each replacing an older one whole.
-// One that cannot be written does not stop the others. Never throws: it runs on the way out.
+// Writes the recovery files the designer's pages call for, each under the first of its names
+// that is free (recoveryTarget). One that cannot be written does not stop the others. Never
+// throws: it runs on the way out.
 RecoveryOutcome writeRecoveryFiles(Designer& d);
+
+// Where the recovery file of the given .SAV name goes: that name while it is free, else the first
+// free of .SV1 ... .SV9, else the oldest of those.
+constexpr int kRecoveryVersions = 9;
+std::string recoveryTarget(console::FileStore& files, std::string_view savName);
+
+// The lines that tell the user what became of the work ("vidpad: unsaved work kept in
+// SCRNA.SAV; rename it to SCRNA.BLD to take it back"), for standard error.
+std::vector<std::string> recoveryReport(const RecoveryOutcome& outcome);
 
 // While one lives, a process that ends through exit() from below the designer (Xlib ends its
 // program that way when the display's connection is lost) still keeps the work: the recovery
@@ -75,14 +88,16 @@ class KeepWorkAtExit {
   KeepWorkAtExit& operator=(const KeepWorkAtExit&) = delete;
 };
 
-// The recovery files present in the store's folder.
-std::vector<std::string_view> recoveryFilesPresent(console::FileStore& files);
+// The recovery files present in the store's folder, in the order of kRecoveryFiles, each's
+// .SAV before its .SV1 ... .SV9.
+std::vector<std::string> recoveryFilesPresent(console::FileStore& files);
 
 // The title screen's line about them, on row 22 from column 7 and never past column 79: ""
-// when there are none.
+// when there are none. A file's further versions follow its name ("SCRNA.SAV,SV1-SV3"); names
+// that do not fit are counted ("+4 MORE").
 constexpr int kRecoveryNoticeRow = 22;
 constexpr int kRecoveryNoticeCol = 7;
 constexpr std::size_t kRecoveryNoticeWidth = 79 - kRecoveryNoticeCol + 1;
-std::string recoveryNotice(std::span<const std::string_view> present);
+std::string recoveryNotice(std::span<const std::string> present);
 
 }  // namespace designer

@@ -18,4 +18,6 @@ cmake -S "$top" -B "$top/build-sanitize" -DVIDPAD_SANITIZE=ON -DVIDPAD_TESTS=ON 
 cmake --build "$top/build-sanitize" -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir "$top/build-sanitize" --output-on-failure --no-tests=error -j"$jobs"
+# The web page, in a real browser.
+"$top/scripts/run-web-tests.sh"
 echo "All tests passed."

@@ -60,4 +60,8 @@ fi
 if [[ $built == 1 ]]; then echo "Starting VIDPAD in screens/"; fi
 mkdir -p "$top/screens"
 cd "$top/screens"
+# Blank slot files and notes pad where they are missing, so that the first start asks nothing.
+for f in SCRNA.BLD SCRNB.BLD SCRNC.BLD SCRND.BLD SCRNOTES.BLD; do
+  [[ -n $(find . -maxdepth 1 -iname "$f") ]] || "$top/build/bldtool" new "$f"
+done
 exec "$top/build/vidpad"

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sys/wait.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -12,6 +15,7 @@
 
 #include "console/screen_image_file.h"
 #include "tests/support/pc_font.h"
+#include "tests/support/peak_memory.h"
 #include "tests/support/screen_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "tools/bldtool/ans_format.h"
@@ -36,6 +40,7 @@ CommandRun run(const std::vector<std::string>& args) {
 }
 
 std::string data(const std::string& name) { return testing_support::pagedataFile(name); }
+Bytes bytesOf(std::string_view s) { return {s.begin(), s.end()}; }
 
 }  // namespace
 
@@ -275,4 +280,82 @@ TEST(BldtoolCommand, OutputsAreWrittenThroughLinks) {
   EXPECT_EQ(cellAt(pageFromImageFile(dir.read("art/Slot A.bld")), 0, 1), (Cell{'i', 7}));
   EXPECT_NE(dir.read("art/page.txt"), (Bytes{'o', 'l', 'd'}));
   EXPECT_EQ(dir.names(), (std::vector<std::string>{"IN.TXT", "PAGE.TXT", "SCRNA.BLD", "art"}));
+}
+
+// A page of a long input is the one asked for, counted exactly; a page past the input's end is
+// refused with the number of pages it has, and nothing is written.
+TEST(BldtoolCommand, ImportTakesExactPagesAndRefusesOnesPastTheEnd) {
+  TempDir dir;
+  std::string lines;
+  for (int i = 1; i <= 1'000'010; ++i) lines += std::to_string(i) + "\n";
+  dir.write("LONG.TXT", Bytes(lines.begin(), lines.end()));
+  dir.write("ART.ANS", bytesOf("\x1b[100000Bx"));
+  dir.write("TWO.BIN", Bytes(3842, 'b'));
+  dir.write("EMPTY.TXT", {});
+  struct Case {
+    std::string input, page;
+    int status;
+    std::string firstRow, err;  // firstRow: the text of row 1 and, after '|', of row 17
+  };
+  const std::vector<Case> cases{
+      {"LONG.TXT", "41667", kExitOk, "999985|1000001", ""},
+      {"LONG.TXT", "41668", kExitOk, "1000009|", ""},
+      {"LONG.TXT", "41669", kExitFailed, "",
+       "has 41668 pages of 24 rows: there is no page 41669\n"},
+      {"LONG.TXT", "100001", kExitFailed, "", "there is no page 100001\n"},
+      {"ART.ANS", "4167", kExitOk, "|x", ""},
+      {"ART.ANS", "4168", kExitFailed, "", "has 4167 pages of 24 rows: there is no page 4168\n"},
+      {"TWO.BIN", "2", kExitOk, "b", ""},
+      {"TWO.BIN", "3", kExitFailed, "", "has 2 pages of 24 rows: there is no page 3\n"},
+      {"EMPTY.TXT", "1", kExitOk, "|", ""},
+      {"EMPTY.TXT", "2", kExitFailed, "", "has 1 page of 24 rows: there is no page 2\n"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(dir.file("OUT.BLD"));
+    const CommandRun r = run({"import", dir.file(c.input), dir.file("OUT.BLD"), "--page", c.page});
+    EXPECT_EQ(r.status, c.status) << c.input << " " << c.page << ": " << r.err;
+    EXPECT_TRUE(r.err.ends_with(c.err)) << r.err;
+    EXPECT_EQ(dir.exists("OUT.BLD"), c.status == kExitOk) << c.input << " " << c.page;
+    if (c.status != kExitOk) continue;
+    const ScreenPage page = pageFromImageFile(dir.read("OUT.BLD"));
+    auto rowText = [&](int row) {
+      std::string t;
+      for (int col = 0; col < kScreenCols && !cellAt(page, row, col).blank(); ++col)
+        t += static_cast<char>(cellAt(page, row, col).code);
+      return t;
+    };
+    const std::string shown = rowText(0) + "|" + rowText(16);
+    EXPECT_EQ(shown.substr(0, c.firstRow.size()), c.firstRow) << c.input << " " << c.page;
+  }
+  dir.write("FAR.ANS", bytesOf("\x1b[999999999999999999999B"));
+  const CommandRun far = run({"import", dir.file("FAR.ANS"), dir.file("OUT.BLD")});
+  EXPECT_EQ(far.status, kExitFailed);
+  EXPECT_NE(far.err.find("FAR.ANS: the input moves the cursor past row"), std::string::npos)
+      << far.err;
+}
+
+// The real program: a peak of memory that does not grow with the input (64 MB of SGR
+// parameters once took 930 MB), and standard output that cannot be written is a failure.
+TEST(BldtoolCommand, ImportInBoundedMemoryAndShowFailsWhenItsOutputIsLost) {
+  TempDir dir;
+  std::string sgr = "\x1b[";
+  while (sgr.size() < (16u << 20)) sgr += "1;";
+  sgr += "31mX";
+  dir.write("SGR.ANS", Bytes(sgr.begin(), sgr.end()));
+  const testing_support::MeasuredRun imported = testing_support::runMeasured(
+      {BLDTOOL_BINARY, "import", "SGR.ANS", "SGR.BLD"}, dir.path(), "/dev/null");
+  EXPECT_EQ(imported.status, 0);
+  EXPECT_EQ(cellAt(pageFromImageFile(dir.read("SGR.BLD")), 0, 0), (Cell{'X', 0x0C}));
+  if (testing_support::kPeaksMeaningful) {
+    EXPECT_LT(imported.peakKb, 32 * 1024);
+  }
+
+  dir.write("BOX.BLD", testing_support::readFileBytes(data("BOX.BLD")));
+  const std::string full = "cd '" + dir.path() + "' && '" BLDTOOL_BINARY
+                           "' show BOX.BLD >/dev/full 2>err.txt";
+  const int raw = std::system(full.c_str());
+  EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1);
+  const Bytes err = dir.read("err.txt");
+  EXPECT_EQ(std::string(err.begin(), err.end()),
+            "bldtool: cannot write to standard output: No space left on device\n");
 }

@@ -302,3 +302,96 @@ TEST(BldtoolImageFile, NotAnImageCutShortAndShortImages) {
   EXPECT_EQ(attrRuns(page, 1), "31x2 7x78");
   EXPECT_EQ(imageFileFromPage(fixture("CODES.BLD")).size(), 3968u);
 }
+
+// The readers take their input in pieces of any size: a character or an escape sequence cut
+// between two pieces reads as it does whole. Each input is fed a byte at a time, and cut once at
+// every place, for the screen and the rows it fills.
+TEST(BldtoolAnsiReader, PiecesReadAsTheWhole) {
+  const ScreenPage codes = fixture("CODES.BLD"), attrs = fixture("ATTRS.BLD");
+  const std::vector<std::pair<std::string, AnsiReadOptions>> inputs{
+      {textOf(writeAns(codes)), ansReadOptions(1)},
+      {textOf(writeAns(attrs)), ansReadOptions(1)},
+      {writeColourText(codes, {true, 3}), textReadOptions(1)},
+      {writeColourText(attrs, {false, -1}), textReadOptions(1)},
+      {"\xEF\xBB\xBF\xE2\x95\x94\xE2\x95\x90 \xE2\x95\x97\xF0\x9F\x98\x80\xC3\n\x1b[38;2;255;0;0mX"
+       "\x1b[1;38;5;21;48;2;0;0;170;256m\x1b[?25l\x1b[2 qY",
+       textReadOptions(1)},
+  };
+  for (const auto& [input, options] : inputs) {
+    AnsiReader whole(options);
+    whole.feed(bytesOf(input));
+    const ScreenPage expected = whole.finish();
+    AnsiReader byByte(options);
+    for (char c : input) byByte.feed(bytesOf(std::string(1, c)));
+    EXPECT_EQ(byByte.finish(), expected) << input.substr(0, 40);
+    EXPECT_EQ(byByte.rows(), whole.rows());
+    for (std::size_t cut = 1; cut < std::min<std::size_t>(input.size(), 400); ++cut) {
+      AnsiReader two(options);
+      two.feed(bytesOf(input.substr(0, cut)));
+      two.feed(bytesOf(input.substr(cut)));
+      ASSERT_EQ(two.finish(), expected) << "cut at " << cut << ": " << input.substr(0, 40);
+    }
+  }
+}
+
+// The rows an input fills, and so its screens: to the last row it writes on, erases or ends a
+// line on; cursor movement alone fills none. Counts are exact however large.
+TEST(BldtoolAnsiReader, RowsTheInputFillsAndCountsAsLargeAsTheyCome) {
+  struct Case {
+    std::string input;
+    long long rows;
+  };
+  const std::vector<Case> cases{
+      {"", 0},
+      {"a", 1},
+      {"a\n", 1},
+      {"a\n\n", 2},
+      {std::string(24, '\n'), 24},
+      {std::string(24, '\n') + "x", 25},
+      {"\x1b[30B", 0},
+      {"\x1b[30Bx", 31},
+      {"\x1b[30B\x1b[K", 31},
+      {"\x1b[100000;1Hx", 100000},
+      {"\x1b[999999999999999999dx", 999999999999999999},
+      {"\x1b[5;1Hx\x1b[3Ay\x1b[99999999999999999999Az", 5},
+      {"x\x1a\n\n\n", 1},  // nothing after the end-of-file byte
+  };
+  for (const Case& c : cases) {
+    AnsiReader reader(ansReadOptions(1));
+    reader.feed(bytesOf(c.input));
+    reader.finish();
+    EXPECT_EQ(reader.rows(), c.rows) << c.input;
+  }
+  EXPECT_EQ(screensOf(0), 1);
+  EXPECT_EQ(screensOf(24), 1);
+  EXPECT_EQ(screensOf(25), 2);
+  // A parameter past 99999 moves the cursor as far as it says.
+  EXPECT_EQ(cellAt(readAns(bytesOf("\x1b[100000Bx"), 4167), 16, 0).code, 'x');
+  const ScreenPage sideways = readAns(bytesOf("\x1b[100000Cx\x1b[A\x1b[1000000Dy"));
+  EXPECT_EQ(cellAt(sideways, 0, 79).code, 'x');
+  EXPECT_EQ(cellAt(sideways, 0, 0).code, 'y');
+  // Past the rows that can be counted: refused.
+  for (const char* beyond : {"\x1b[1000000000000000001d", "\x1b[1000000000000000000B\n",
+                             "\x1b[99999999999999999999999B"})
+    EXPECT_THROW(readAns(bytesOf(beyond)), AnsiInputError) << beyond;
+}
+
+TEST(BldtoolBin, ScreensOfWholeCells) {
+  const std::vector<std::pair<std::size_t, long long>> cases{
+      {0, 1}, {1, 1}, {3840, 1}, {3841, 1}, {3842, 2}, {7680, 2}, {3840 * 3 + 2, 4}};
+  for (const auto& [bytes, screens] : cases) {
+    BinReader reader;
+    reader.feed(std::vector<std::uint8_t>(bytes, 'x'));
+    reader.finish();
+    EXPECT_EQ(reader.screens(), screens) << bytes;
+  }
+  // Fed in pieces, the screen kept is the same.
+  std::vector<std::uint8_t> bin(3840 * 2 + 3);
+  for (std::size_t i = 0; i < bin.size(); ++i) bin[i] = static_cast<std::uint8_t>(i * 7);
+  for (int screen = 1; screen <= 3; ++screen) {
+    BinReader pieces(screen);
+    for (std::size_t at = 0; at < bin.size(); at += 1000)
+      pieces.feed(std::span(bin).subspan(at, std::min<std::size_t>(1000, bin.size() - at)));
+    EXPECT_EQ(pieces.finish(), readBin(bin, screen)) << screen;
+  }
+}

@@ -413,35 +413,43 @@ TEST_P(FileOperationFailure, MessagePromptAndWhatContinueLeaves) {
 INSTANTIATE_TEST_SUITE_P(Designer, FileOperationFailure, ::testing::ValuesIn(allFailureCases()),
                          caseName);
 
-TEST(ErrorRecovery, QuitWhileTheNotesCannotBeSavedAsksAgain) {
-  // Each quit answer tries the notes save again: once the disk takes them the program ends with
-  // the notes saved; while it refuses them, the prompt comes back.
-  constexpr int kAlways = 100;
-  for (int refusals : {1, 2, kAlways}) {
+// When the notes cannot be saved on the way out, the quit answer leaves all the same (trying
+// again would bring the same prompt back for ever), after keeping changed notes in SCRNOTES.SAV
+// if that can be written; the notes file stays as it was.
+TEST(ErrorRecovery, QuitAfterTheNotesCannotBeSavedLeavesKeepingThem) {
+  struct Case {
+    const char* name;
+    bool typed;         // a note typed before quitting
+    bool savRefused;    // SCRNOTES.SAV cannot be written either
+    designer::RecoveryOutcome kept;
+  };
+  const Case cases[] = {
+      {"notes changed", true, false, {{"SCRNOTES.SAV"}, {}}},
+      {"nowhere to keep them", true, true, {{}, {"SCRNOTES.SAV (Disk full)"}}},
+      {"notes unchanged", false, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     DesignerRig rig;
     writeFiles(rig);
-    int refused = 0;
+    const auto notesBefore = rig.dir.read("SCRNOTES.BLD");
     rig.platform.fileStore().faultHook = [&](FileStep step, const std::string& name) {
-      if (name != "SCRNOTES.BLD" || step != FileStep::Write || refused == refusals) return 0;
-      ++refused;
-      return EROFS;
+      if (step != FileStep::Write) return 0;
+      if (name == "SCRNOTES.BLD") return EROFS;
+      return name == "SCRNOTES.SAV" && c.savRefused ? ENOSPC : 0;
     };
-    rig.platform.press("F3").press("F3").type("z").press("F10");  // quits: the first refusal
-    for (int i = 0; i < 3; ++i) rig.platform.press("F10");        // three quit answers
+    rig.platform.press("F3").press("F3");
+    if (c.typed) rig.platform.type("z");
+    rig.platform.press("F10").press("F10");  // quits: refused; the quit answer
     rig.run();
-    SCOPED_TRACE(refusals);
-    EXPECT_EQ(refused, std::min(refusals, 4));
-    EXPECT_EQ(rig.platform.tones().size(), static_cast<std::size_t>(std::min(refusals, 4)));
-    if (refusals == kAlways) {
-      // The fourth prompt waits, the notes pad still open.
-      EXPECT_FALSE(rig.exitCode);
-      EXPECT_EQ(rig.rowText(0, 25).substr(0, 46), "DISK IS WRITE PROTECTED, REMOVE PROTECT TAB...");
-      EXPECT_EQ(rig.d.s.notesPageOffset, 0);
-      continue;
-    }
     EXPECT_EQ(rig.exitCode, 0);
+    EXPECT_EQ(rig.platform.tones().size(), 1u) << "one prompt";
+    EXPECT_EQ(rig.d.keptAtQuit.kept, c.kept.kept);
+    EXPECT_EQ(rig.d.keptAtQuit.lost, c.kept.lost);
+    EXPECT_EQ(rig.dir.read("SCRNOTES.BLD"), notesBefore);
+    if (c.kept.kept.empty()) continue;
     DesignerRig check;
-    check.dir.write("X.BLD", rig.dir.read("SCRNOTES.BLD"));
+    check.dir.write("X.BLD", rig.dir.read("SCRNOTES.SAV"));
     console::loadImage(check.con, "X.BLD", 0);
     EXPECT_EQ(check.rowText(0, 1), "zOTES TOP");
   }
@@ -453,13 +461,14 @@ TEST(ErrorRecovery, ContinueAfterRefusedNotesSaveAtQuitGoesOnEditingTheNotes) {
   rig.platform.fileStore().faultHook = [](FileStep step, const std::string& name) {
     return name == "SCRNOTES.BLD" && step == FileStep::Write ? ENOSPC : 0;
   };
-  rig.platform.press("F3").press("F3").press("F10").press("F10").press("F1").type("z");
+  rig.platform.press("F3").press("F3").press("F10").press("F1").type("z");
   rig.run();
   EXPECT_FALSE(rig.exitCode);
-  EXPECT_EQ(rig.platform.tones().size(), 2u);
+  EXPECT_EQ(rig.platform.tones().size(), 1u);
   EXPECT_EQ(rig.rowText(0, 25), kStatusNotes);
   EXPECT_EQ(rig.rowText(0, 1), "zOTES TOP");
   EXPECT_EQ(rig.d.s.slotLetter[0], "A");
+  EXPECT_TRUE(rig.d.keptAtQuit.kept.empty());
 }
 
 TEST(ErrorRecovery, RealFilesInTheWay) {

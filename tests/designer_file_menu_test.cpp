@@ -241,13 +241,19 @@ TEST(FileMenu, QuitSavesTheNotesFromTheirOwnPage) {
   EXPECT_EQ(rig.attrAt(2, 25, 80), 0x1F);
   EXPECT_EQ(rig.charAt(0, 1, 1), 'N');
 
-  DesignerRig closed;  // with the pad closed nothing is written
-  closed.startEditing();
-  auto before = closed.dir.names();
-  closed.platform.type("unsaved").press("F10");
-  closed.run();
-  EXPECT_EQ(closed.exitCode, 0);
-  EXPECT_EQ(closed.dir.names(), before);
+  // With the pad closed no screen file is written: an unchanged slot leaves the folder as it
+  // was, a changed one is kept beside its file.
+  for (const bool typed : {false, true}) {
+    DesignerRig closed;
+    closed.startEditing();
+    auto names = closed.dir.names();
+    if (typed) closed.platform.type("unsaved");
+    closed.platform.press("F10");
+    closed.run();
+    EXPECT_EQ(closed.exitCode, 0);
+    if (typed) names.insert(names.begin() + 1, "SCRNA.SAV");
+    EXPECT_EQ(closed.dir.names(), names);
+  }
 }
 
 }  // namespace

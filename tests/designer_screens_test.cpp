@@ -9,7 +9,7 @@
 #include <iterator>
 #include <string>
 
-#include "platform/script/play_runner.h"
+#include "apps/play_runner.h"
 #include "tests/support/designer_fixture.h"
 
 using testing_support::DesignerRig;
@@ -67,7 +67,7 @@ TEST_P(DesignerScreens, MatchTheGoldenFile) {
   rig.script(c.keys);
   rig.run();
   ASSERT_FALSE(rig.exitCode) << "the designer ended";
-  const std::string screen = platform::script::frameText(rig.platform.lastFrame());
+  const std::string screen = vidpad::frameText(rig.platform.lastFrame());
   const std::string path = goldenPath(c.name);
   if (const char* update = std::getenv("VIDPAD_UPDATE_GOLDEN"); update && *update) {
     std::ofstream(path, std::ios::binary) << screen;

@@ -101,6 +101,8 @@ TEST(CommandLineParser, ClearErrors) {
       {{"--step", "0", "BOX"}, "--step '0': give a step from 1 to 65529"},
       {{"--step", " 5", "BOX"}, "--step ' 5': give a step from 1 to 65529"},
       {{"--page", "4", "BOX"}, "--page '4': give a page from 0 to 3"},
+      {{"--border", "16", "BOX"}, "--border '16': give a border colour from 0 to 15"},
+      {{"--border=-1", "BOX"}, "--border '-1': give a border colour from 0 to 15"},
       {{"--no-wait=yes", "BOX"}, "--no-wait takes no value"},
       {{"-o", "", "BOX"}, "-o needs a file name, or - for standard output"},
       {{"BOX", "-o"}, "-o needs a value"},

@@ -200,6 +200,36 @@ TEST(DataAndBloadForms, FixedLinesFollowTheOptions) {
   }
 }
 
+// The border is set before anything is drawn, in every form, on any page, with or without the
+// wait; without --border no form touches it.
+TEST(EveryForm, SetsTheBorderFirstWhenAsked) {
+  const ScreenBytes screen = testScreen("BOX");
+  // The program's first line; a COLOR ,, statement must be nowhere else.
+  auto firstLine = [&](const ProgramOptions& options) {
+    std::string program;
+    switch (options.form) {
+      case Form::Data: program = converter::dataProgram(screen, options); break;
+      case Form::Bload: program = converter::bloadProgram("BOX.BLD", options); break;
+      case Form::Compact: program = converter::compactProgram(screen, options); break;
+      case Form::Print: program = converter::printProgram(screen, options).text; break;
+    }
+    EXPECT_EQ(program.find("COLOR ,,"),
+              options.border < 0 ? std::string::npos : program.find(' ') + 1);
+    return program.substr(0, program.find("\r\n"));
+  };
+  auto startsWith = [](const std::string& line, const std::string& statement) {
+    return line == statement || line.starts_with(statement + ":");
+  };
+  for (Form form : {Form::Data, Form::Bload, Form::Compact, Form::Print}) {
+    firstLine({.form = form});
+    const std::string page0 = firstLine({.form = form, .border = 4});
+    EXPECT_TRUE(startsWith(page0, "10 COLOR ,,4")) << page0;
+    const std::string page3 =
+        firstLine({.form = form, .start = 7, .page = 3, .wait = false, .border = 15});
+    EXPECT_TRUE(startsWith(page3, "7 COLOR ,,15")) << page3;
+  }
+}
+
 TEST(DataForm, SplitLinesTakeTheNumberHalfwayAtAnyStep) {
   const ScreenBytes screen = filled(255, 255);  // every DATA line too long: all split
   const std::string program = converter::dataProgram(screen, {.start = 100, .step = 3});

@@ -1,6 +1,9 @@
 // Key scripts and VIDPAD played from them on the headless platform.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -8,11 +11,12 @@
 #include "console/pc_keyboard.h"
 #include "console/screen_image_file.h"
 #include "platform/script/key_script.h"
-#include "platform/script/play_runner.h"
+#include "apps/play_runner.h"
 #include "tests/support/temp_dir.h"
 #include "tools/bldtool/screen_page.h"
 
 using namespace platform::script;
+using namespace vidpad;
 using testing_support::TempDir;
 
 namespace {
@@ -73,6 +77,8 @@ TEST(KeyScript, NamesAsTheTableAndAsPeopleWriteThem) {
       {"Space", "' '"},
       {"KP8", "KP8"},
       {"Break", "Break"},
+      {"Ctrl+Break", "Break"},
+      {"Ctrl+Pause", "Break"},
       {"x", "'x'"},
       {"Backspace", "Backspace"},
   };
@@ -81,8 +87,55 @@ TEST(KeyScript, NamesAsTheTableAndAsPeopleWriteThem) {
     ASSERT_TRUE(key) << token;
     EXPECT_EQ(console::keyboard::keyName(*key), name) << token;
   }
-  for (const char* unknown : {"Foo", "Alt+", "Ctrl+F99", "Hyper+A", "F1F2"})
+  for (const char* unknown : {"Foo", "Alt+", "Ctrl+F99", "Hyper+A", "F1F2", "Alt+Break"})
     EXPECT_FALSE(scriptKey(unknown)) << unknown;
+  // Pause sends the program nothing, as on the PC: a script may press it all the same.
+  EXPECT_EQ(keyNames(parseKeyScript("F1 Pause pause Shift+Pause F2")),
+            (std::vector<std::string>{"F1", "F2"}));
+}
+
+// Every key the README's key table names, as a script writes it: the first column's names, and
+// the Alt+digit keys of the third (ranges such as "F6 … F9" are opened up).
+TEST(KeyScript, EveryKeyTheReadmeNames) {
+  std::ifstream readme(README_PATH);
+  ASSERT_TRUE(readme) << README_PATH;
+  std::vector<std::string> names{"Pause", "Ctrl+Break", "Ctrl+C", "Ctrl+G", "Ctrl+L"};
+  bool inTable = false;
+  for (std::string line; std::getline(readme, line);) {
+    if (line.starts_with("| key | what it does")) inTable = true;
+    if (!inTable) continue;
+    if (!line.starts_with("|")) break;
+    std::vector<std::string> cells;
+    for (std::size_t at = 1, bar; (bar = line.find('|', at)) != std::string::npos; at = bar + 1)
+      cells.push_back(line.substr(at, bar - at));
+    if (cells.size() < 3 || cells[0].find("---") != std::string::npos || cells[0] == " key ")
+      continue;
+    for (const std::string& cell : {cells[0], cells[2]}) {
+      std::istringstream words(cell);
+      std::vector<std::string> tokens;
+      for (std::string w; words >> w;) tokens.push_back(w.back() == ',' ? w.substr(0, w.size() - 1) : w);
+      for (std::size_t i = 0; i < tokens.size(); ++i) {
+        const std::string& w = tokens[i];
+        const bool keyLike = w.starts_with("F") || w.starts_with("Alt+") ||
+                             w.starts_with("Ctrl+") || w.starts_with("Shift+") ||
+                             (cell == cells[0] && std::isupper(static_cast<unsigned char>(w[0])));
+        if (!keyLike || w == "Num" || w == "Lock") continue;
+        if (i + 2 < tokens.size() && tokens[i + 1] == "…") {  // "F6 … F9", "Alt+1 … Alt+9"
+          const std::string prefix = w.substr(0, w.find_first_of("0123456789"));
+          const int from = std::stoi(w.substr(prefix.size()));
+          const int to = std::stoi(tokens[i + 2].substr(prefix.size()));
+          for (int n = from; n <= to; ++n) names.push_back(prefix + std::to_string(n));
+          i += 2;
+          continue;
+        }
+        names.push_back(w);
+      }
+    }
+  }
+  for (const char* named : {"Backspace", "F7", "Alt+7", "Ctrl+PgDn", "Shift+Tab", "Alt+=", "Del"})
+    EXPECT_NE(std::find(names.begin(), names.end(), named), names.end()) << named;
+  for (const std::string& name : names)
+    EXPECT_EQ(scriptError(name), "parsed") << name;
 }
 
 TEST(KeyScript, TextWaitsAndComments) {
@@ -103,14 +156,24 @@ TEST(KeyScript, MistakesNameTheirLine) {
       {"F1\n  Foo", "line 2: no key is named \"Foo\""},
       {"F1 \"abc", "line 1: text without its closing quote"},
       {"\"ab\ncd\"", "line 1: text runs past the end of its line"},
-      {"wait 5", "line 1: wait without a time"},
+      {"wait 5", "line 1: a time needs its unit: ms or s"},
+      {"wait 5\n", "line 1: a time needs its unit: ms or s"},
+      {"wait 5\nF1", "line 1: a time needs its unit: ms or s"},
+      {"F1\nwait\n\n", "line 2: wait without a time"},
+      {"wait\nF1", "line 1: wait without a time"},
       {"wait\n5 min", "line 2: wait takes ms or s, not \"min\""},
+      {"wait 5 min", "line 1: wait takes ms or s, not \"min\""},
+      {"F1\n\x1b]0;x\x07", "line 2: no key is named \"\\x1B]0;x\\x07\""},
+      {"F1\n" + std::string(100, 'Q'), "line 2: no key is named \"" + std::string(65, 'Q') + "\"..."},
       {"wait soon", "line 1: wait takes a time such as 500ms or 2s, not \"soon\""},
       {"\"a\\n\"", "line 1: in text, a backslash stands before \" or \\ only"},
       {"\"\u20AC\"", "line 1: a character in the text cannot be typed"},
       {"\"\t\"", "line 1: a character in the text cannot be typed"},
   };
   for (const auto& [text, message] : cases) EXPECT_EQ(scriptError(text), message) << text;
+  std::string years;  // each wait 1,000 hours: the 877th passes 100 years
+  for (int i = 0; i < 900; ++i) years += "wait 3600000s F6\n";
+  EXPECT_EQ(scriptError(years), "line 877: the script's waits add up to more than 100 years");
 }
 
 TEST(PlayScript, TypesIntoTheDesignerAndStopsWhenTheKeysRunOut) {
@@ -145,6 +208,26 @@ TEST(PlayScript, QuittingEndsTheRunWithTheDesignersStatus) {
   EXPECT_EQ(lines(frameText(o.frame))[26], "31x80") << "the page cleared in white on blue";
 }
 
+// Pasted look-alikes of control codes stay glyphs in the drawing colours (the cursor moves on),
+// while the keys of those codes keep their meaning.
+TEST(PlayScript, ControlCodeLookAlikesAreStoredAsGlyphs) {
+  TempDir dir;
+  writeSlots(dir);
+  const PlayOutcome o = play(
+      parseKeyScript("\" K:\u2190\u2191\u2192\u2193\u263A\u25CB\u25D9\u266A\u2302\" Enter \"x\" Tab "
+                     "\"\u25D8\" Enter \"gone\" Esc \"y\""),
+      dir.path());
+  const std::vector<std::string> text = lines(frameText(o.frame));
+  EXPECT_EQ(text[0], "K:\u2190\u2191\u2192\u2193\u263A\u25CB\u25D9\u266A\u2302");
+  const std::vector<int> codes{27, 24, 26, 25, 1, 9, 10, 13, 127};
+  for (std::size_t i = 0; i < codes.size(); ++i)
+    EXPECT_EQ(o.memory[4 + 2 * i], codes[i]) << i;
+  EXPECT_EQ(text[26], "31x11 7x69") << "in the drawing colours";
+  EXPECT_EQ(text[1], "x        \u25D8") << "Enter and Tab still move";
+  EXPECT_EQ(text[2], "y") << "Esc still blanks the row";
+  EXPECT_EQ(text[51], "cursor 3,2");
+}
+
 TEST(PlayScript, WaitsRunTheVirtualClockFromTheDesignersNextWait) {
   TempDir dir;
   writeSlots(dir);
@@ -156,6 +239,14 @@ TEST(PlayScript, WaitsRunTheVirtualClockFromTheDesignersNextWait) {
   EXPECT_GE(o.tones[2].start - o.tones[0].start, 2'000'000);
   EXPECT_LT(o.tones[2].start - o.tones[0].start, 3'000'000);
   EXPECT_EQ(toneLine(o.tones[0].frequencyHz, 55'000), "tone 800 Hz 55 ms");
+  // A long run of waits adds up, however the reading of the script splits it.
+  for (int waits : {255, 256, 257, 600}) {
+    std::string script = "\" \"";
+    for (int i = 0; i < waits; ++i) script += " wait 1ms";
+    const PlayOutcome run = play(parseKeyScript(script + " F6"), dir.path());
+    ASSERT_FALSE(run.tones.empty()) << waits;
+    EXPECT_EQ(run.tones[0].start, waits * 1000) << waits;
+  }
   EXPECT_EQ(toneLine(37.5, 1'500), "tone 37.5 Hz 1.5 ms");
 }
 
@@ -201,4 +292,33 @@ TEST(PlayCommand, ArgumentsAndScriptMistakes) {
     EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
     EXPECT_EQ(out.str(), "");
   }
+}
+
+// Options in any order, and a folder to work in, made when missing; the script and the dump
+// folder are named from where the command runs.
+TEST(PlayCommand, OptionsInAnyOrderAndAFolderToWorkIn) {
+  TempDir dir;
+  // Past the title and the four prompts for the missing slot files, then a save of slot A.
+  const std::string keys = "\" \" F1 F1 F1 F1 F3 F1";
+  dir.write("save.key", std::vector<std::uint8_t>(keys.begin(), keys.end()));
+  const std::string script = dir.file("save.key");
+  const std::vector<std::vector<std::string>> orders{
+      {"--play", "--tones", "-", dir.file("one")},
+      {"--tones", "--play", "-", dir.file("one")},
+      {dir.file("two"), "--play", script, "--dump", dir.file("out")},
+      {"--play", "--dump", dir.file("out"), script, dir.file("two")},
+  };
+  for (const auto& args : orders) {
+    std::istringstream in(keys);
+    std::ostringstream out, err;
+    EXPECT_EQ(runPlayCommand(args, in, out, err), kPlayScriptEnded) << args[0] << err.str();
+  }
+  EXPECT_TRUE(dir.exists("one/SCRNA.BLD"));
+  EXPECT_TRUE(dir.exists("two/SCRNA.BLD"));
+  EXPECT_TRUE(dir.exists("out/PAGE0.BLD"));
+  std::istringstream in;
+  std::ostringstream out, err;
+  dir.write("plain", {'x'});
+  EXPECT_EQ(runPlayCommand({"--play", "-", dir.file("plain")}, in, out, err), kPlayFailed);
+  EXPECT_NE(err.str().find("plain is not a folder"), std::string::npos) << err.str();
 }

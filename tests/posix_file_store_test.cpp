@@ -308,8 +308,28 @@ TEST(PosixFileStore, ASaveRemovesTemporaryFilesWhoseWriterIsGone) {
   };
   int pipeFds[2];
   ASSERT_EQ(::pipe(pipeFds), 0);
+  // The writers start one after the other, each once the one before is where it stays: a save
+  // sweeps the folder first, so a writer started early could sweep away the killed one's file.
+  std::vector<pid_t> waiting;  // killed at the end, whatever the test found
+  struct Reaper {
+    std::vector<pid_t>& pids;
+    ~Reaper() {
+      for (pid_t pid : pids) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+      }
+    }
+  } reaper{waiting};
+  char byte = 0;
   const pid_t live = writerStoppedAtWrite("X.BLD", false, pipeFds[1]);
+  ASSERT_GT(live, 0);
+  waiting.push_back(live);
+  ASSERT_EQ(::read(pipeFds[0], &byte, 1), 1);
   const pid_t killed = writerStoppedAtWrite("Y.BLD", true, pipeFds[1]);
+  ASSERT_GT(killed, 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(killed, &status, 0), killed);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
   // A writer that tells its file by a record lock instead.
   const std::string recordTemp = ".W.BLD.abc123.tmp";
   const pid_t recordLocker = ::fork();
@@ -324,15 +344,9 @@ TEST(PosixFileStore, ASaveRemovesTemporaryFilesWhoseWriterIsGone) {
     }
     ::_exit(1);
   }
-  ASSERT_GT(live, 0);
-  ASSERT_GT(killed, 0);
   ASSERT_GT(recordLocker, 0);
-  char byte = 0;
+  waiting.push_back(recordLocker);
   ASSERT_EQ(::read(pipeFds[0], &byte, 1), 1);
-  ASSERT_EQ(::read(pipeFds[0], &byte, 1), 1);
-  int status = 0;
-  ASSERT_EQ(::waitpid(killed, &status, 0), killed);
-  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
   const std::vector<std::string> alike{".Y.BLD.tmp",       ".notes",          "SCRNTMP1.BLD",
                                        "Y.BLD.1a2b3c.tmp", ".Y.BLD.1a2b3.tmp", ".Y.BLD.1a2b3c.TMP",
                                        "..123456.tmp",     ".Y.BLD.1a-2b3.tmp"};
@@ -358,6 +372,7 @@ TEST(PosixFileStore, ASaveRemovesTemporaryFilesWhoseWriterIsGone) {
     ::kill(writer, SIGKILL);
     ASSERT_EQ(::waitpid(writer, &status, 0), writer);
   }
+  waiting.clear();
   EXPECT_EQ(rig.save("Z.BLD", kNew), std::nullopt);
   EXPECT_TRUE(temporaries("X.BLD").empty()) << "removed once its writer is gone";
   EXPECT_FALSE(rig.dir.exists(recordTemp));

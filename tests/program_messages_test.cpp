@@ -76,7 +76,9 @@ TEST(ProgramMessages, OneLineEachWithControlBytesShownAndTheReason) {
       {VIDPAD_BINARY, {"--\x1b[2J"}, 2, "vidpad: unknown argument --\\x1B[2J"},
       {VIDPAD_BINARY, {"--play", "a\nb\x1b"}, 1,
        "vidpad: cannot read the script a\\x0Ab\\x1B: No such file or directory"},
-      {VIDPAD_BINARY, {"--play", "x.key", "\x9b" "1m"}, 2, "vidpad: unknown argument \\x9B1m"},
+      // (The word after the script names the folder to work in; the one after that is none.)
+      {VIDPAD_BINARY, {"--play", "x.key", "game", "\x9b" "1m"}, 2,
+       "vidpad: unknown argument \\x9B1m"},
       {VIDPAD_BINARY, {"--play", "PAGE0.BLD", "--dump", "."}, 1,
        "vidpad: the page ./PAGE0.BLD would replace the script PAGE0.BLD (the same file): "
        "nothing written"},

@@ -2,15 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
 #include "console/screen_image_file.h"
+#include "platform/files/posix_file_store.h"
 #include "tests/support/designer_fixture.h"
 
 using designer::RecoveryWrite;
 using testing_support::DesignerRig;
+using testing_support::TempDir;
 
 namespace {
 
@@ -204,12 +207,13 @@ TEST(Recovery, TheDrawingUnderTheNotesPadComesFromItsTemporaryFile) {
   EXPECT_EQ(rig.dir.read("SCRNA.SAV"), drawing);
   EXPECT_EQ(rig.dir.read("SCRNOTES.SAV"), imageOfPage(rig, 0));
 
-  // A temporary file changed on disk since is not taken for the drawing.
+  // A temporary file changed on disk since is not taken for the drawing. (The .SAV files are
+  // kept: the next ones are the .SV1 files.)
   rig.dir.write("SCRNTMP1.BLD", console::encodeImage(notes, 0, console::kImageBytes));
   const designer::RecoveryOutcome outcome = designer::writeRecoveryFiles(rig.d);
-  EXPECT_EQ(outcome.kept, (std::vector<std::string>{"SCRNOTES.SAV"}));
+  EXPECT_EQ(outcome.kept, (std::vector<std::string>{"SCRNOTES.SV1"}));
   EXPECT_EQ(outcome.lost,
-            (std::vector<std::string>{"SCRNA.SAV (SCRNTMP1.BLD, which held it, is gone or has changed)"}));
+            (std::vector<std::string>{"SCRNA.SV1 (SCRNTMP1.BLD, which held it, is gone or has changed)"}));
 }
 
 TEST(Recovery, ARecoveryFileThatCannotBeWrittenLeavesTheOthers) {
@@ -259,6 +263,43 @@ TEST(Recovery, KeptWhenALibraryEndsTheProgramWithExit) {
   EXPECT_EXIT(typeThenExit(false), testing::ExitedWithCode(4), "^$");
 }
 
+// Every recovery file name there can be: each .SAV with its .SV1 ... .SV9.
+std::vector<std::string> allVersions() {
+  std::vector<std::string> names;
+  for (const char* stem : {"SCRNA", "SCRNB", "SCRNC", "SCRND", "SCRNOTES"}) {
+    names.push_back(std::string(stem) + ".SAV");
+    for (int n = 1; n <= 9; ++n) names.push_back(std::string(stem) + ".SV" + std::to_string(n));
+  }
+  return names;
+}
+
+// A recovery file already there may hold work not yet taken back: the next one takes the first
+// free further version, and once all nine are there the oldest of them is replaced.
+TEST(Recovery, ARecoveryFileNeverReplacesOneThere) {
+  struct Case {
+    std::vector<std::string> there;  // oldest first
+    std::string target;
+  };
+  std::vector<std::string> full{"SCRNA.SAV", "SCRNA.SV5", "SCRNA.SV4"};
+  for (int n : {1, 2, 3, 6, 7, 8, 9}) full.push_back("SCRNA.SV" + std::to_string(n));
+  const Case cases[] = {
+      {{}, "SCRNA.SAV"},
+      {{"SCRNA.SAV"}, "SCRNA.SV1"},
+      {{"SCRNA.SV1", "SCRNA.SAV", "SCRNA.SV3", "SCRNB.SV2"}, "SCRNA.SV2"},
+      {full, "SCRNA.SV5"},  // the .SAV itself is never replaced, though oldest
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const auto start = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    for (std::size_t i = 0; i < c.there.size(); ++i) {
+      dir.write(c.there[i], {253});
+      std::filesystem::last_write_time(dir.file(c.there[i]), start + std::chrono::minutes(i));
+    }
+    platform::PosixFileStore store(dir.path());
+    EXPECT_EQ(designer::recoveryTarget(store, "SCRNA.SAV"), c.target) << c.target;
+  }
+}
+
 TEST(Recovery, TheTitleScreenNamesTheFilesThere) {
   struct Case {
     std::vector<std::string> files;
@@ -266,9 +307,14 @@ TEST(Recovery, TheTitleScreenNamesTheFilesThere) {
   };
   const Case cases[] = {
       {{}, ""},
-      {{"SCRNB.SAV"}, "HANG-UP RECOVERY: SCRNB.SAV (SEE README)"},
+      {{"SCRNB.SAV"}, "UNSAVED WORK KEPT: SCRNB.SAV (SEE README)"},
       {{"SCRNA.SAV", "SCRNB.SAV", "SCRNC.SAV", "SCRND.SAV", "SCRNOTES.SAV"},
-       "HANG-UP RECOVERY: SCRNA.SAV SCRNB.SAV SCRNC.SAV SCRND.SAV SCRNOTES.SAV"},
+       "UNSAVED WORK KEPT: SCRNA.SAV SCRNB.SAV SCRNC.SAV SCRND.SAV SCRNOTES.SAV"},
+      // Further versions follow their file's name; a run of three or more as a range.
+      {{"SCRNA.SV3", "SCRNA.SAV", "SCRNA.SV1", "SCRNA.SV2", "SCRNC.SV2", "SCRNC.SV4"},
+       "UNSAVED WORK KEPT: SCRNA.SAV,SV1-SV3 SCRNC.SV2,SV4 (SEE README)"},
+      // All fifty: what does not fit is counted.
+      {allVersions(), "UNSAVED WORK KEPT: SCRNA.SAV,SV1-SV9 SCRNB.SAV,SV1-SV9 +30 MORE"},
   };
   for (const Case& c : cases) {
     DesignerRig rig;

@@ -441,6 +441,47 @@ TEST(ScreenWriter, CursorVisibilityPositionAndShape) {
   EXPECT_EQ(model.cursor().col, 10 + 79);
 }
 
+// A cursor moved on is the fewest bytes: back a cell, along the row, up or down, from the row's
+// start, the cells in between sent again, or the absolute move when nothing is shorter.
+TEST(ScreenWriter, CursorMovesTakeTheShortestForm) {
+  struct Case {
+    int fromRow, fromCol, toRow, toCol;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {5, 10, 5, 9, "\b"},
+      {5, 10, 5, 11, "."},  // the cell under the cursor, again, in the colours in use
+      {5, 10, 5, 13, "..."},
+      {5, 10, 5, 30, "\x1b[20C"},
+      {5, 10, 5, 2, "\x1b[8D"},
+      {5, 60, 5, 1, "\r"},
+      {5, 70, 5, 2, "\r\x1b[C"},
+      {5, 10, 4, 10, "\x1b[A"},
+      {5, 10, 9, 10, "\x1b[4B"},
+      {5, 10, 6, 9, "\x1b[B\b"},
+      {5, 10, 20, 70, "\x1b[20;70H"},
+  };
+  for (const Case& c : cases) {
+    ScreenWriter writer(kTrueColour);
+    TermModel model({80, 25});
+    Page page;
+    page.fill('.', 0x1F);
+    page.cursorShown = true;
+    page.cursorRow = c.fromRow;
+    page.cursorCol = c.fromCol;
+    model.feed(writer.update(page.frame(), true, {80, 25}));
+    page.cursorRow = c.toRow;
+    page.cursorCol = c.toCol;
+    const std::string bytes = writer.update(page.frame(), true, {80, 25});
+    EXPECT_EQ(bytes, c.bytes) << c.fromRow << "," << c.fromCol << " to " << c.toRow << ","
+                              << c.toCol;
+    model.feed(bytes);
+    EXPECT_EQ(model.cursor().row, c.toRow - 1);
+    EXPECT_EQ(model.cursor().col, c.toCol - 1);
+    EXPECT_EQ(differences(model, page.frame(), true, {80, 25}, kTrueColour), "");
+  }
+}
+
 TEST(ScreenWriter, LinuxConsoleCursorShapes) {
   ScreenWriter writer(kLinux);
   Page page;

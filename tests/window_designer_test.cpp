@@ -132,7 +132,7 @@ struct ProgramRun {
 };
 // The program runs as ./designer, a name of its own, so that the end-to-end scripts' pgrep of
 // vidpad, running meanwhile, cannot take it for theirs.
-ProgramRun runVidpad(const std::string& envAndArgs) {
+ProgramRun runVidpad(const std::string& envAndArgs, std::vector<std::string>* folders = nullptr) {
   testing_support::TempDir dir;
   std::filesystem::create_symlink(VIDPAD_BINARY, dir.file("designer"));
   const std::string out = dir.file("out");
@@ -142,6 +142,10 @@ ProgramRun runVidpad(const std::string& envAndArgs) {
   std::ifstream in(out);
   std::stringstream text;
   text << in.rdbuf();
+  if (folders)
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path()))
+      if (entry.is_directory())
+        folders->push_back(std::filesystem::relative(entry.path(), dir.path()).string());
   return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, text.str()};
 }
 
@@ -161,6 +165,14 @@ TEST(VidpadOptions, UsageForUnknownOptionsAndARefusalWithoutDisplay) {
   EXPECT_EQ(noDisplay.status, 1);
   EXPECT_NE(noDisplay.output.find("vidpad: no display to open a window on"), std::string::npos)
       << noDisplay.output;
+
+  // A folder to work in is made, and the window's program is handed the same one.
+  std::vector<std::string> folders;
+  const ProgramRun inFolder = runVidpad(
+      "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + vidpad + " --window game/one", &folders);
+  EXPECT_EQ(inFolder.status, 1);
+  EXPECT_NE(inFolder.output.find("no display"), std::string::npos) << inFolder.output;
+  EXPECT_EQ(folders, (std::vector<std::string>{"game", "game/one"}));
 }
 
 }  // namespace

@@ -124,6 +124,8 @@ TEST_F(WindowKeys, PhysicalKeysAsThePcKeyboardReportsThem) {
       {"pound sign", {SDL_SCANCODE_UNKNOWN, kNone, "\xc2\xa3"}, {ordinaryKey(156)}},
       {"box drawing pasted", {SDL_SCANCODE_UNKNOWN, kNone, "\xe2\x94\x82\xe2\x95\x90"},
        {ordinaryKey(179), ordinaryKey(205)}},
+      {"arrows pasted: glyphs, not Esc and the rest", {SDL_SCANCODE_UNKNOWN, kNone, "\xe2\x86\x90\xe2\x97\x8b"},
+       {console::glyphKey(27), console::glyphKey(9)}},
       {"euro sign: not in the set", {SDL_SCANCODE_UNKNOWN, kNone, "\xe2\x82\xac"}, {}},
   };
   for (const Case& c : cases) {

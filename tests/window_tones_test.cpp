@@ -94,14 +94,15 @@ std::vector<std::int16_t> recordTones(const std::string& file) {
   ::setenv("SDL_DISKAUDIODELAY", "10", 1);  // one 10 ms buffer each time
   {
     SdlTones tones;
-    if (!tones.available()) {
-      ADD_FAILURE() << SDL_GetError();
-      return {};
-    }
-    // The console's beep: 800 Hz for 4 clock ticks.
+    EXPECT_FALSE(tones.isOpen()) << "no device before the first tone";
+    // The console's beep: 800 Hz for 4 clock ticks. It opens the device.
     const console::Micros beep = std::llround(4 / 18.2065 * 1e6);
     console::Micros t = micros();
     tones.start(t, 800, beep);
+    if (!tones.isOpen()) {
+      ADD_FAILURE() << SDL_GetError();
+      return {};
+    }
     sleepUntil(t + beep + 150'000);
     // Three tones, each asked for by the clock a millisecond after the one before has ended, as
     // a program that sleeps until then does (the clock readings are given as the program would
@@ -142,6 +143,9 @@ TEST(WindowTones, SquareWavesOnTheModelsSchedule) {
     ASSERT_TRUE(s == 0 || std::abs(s) == SdlTones::kAmplitude) << "a square wave, or silence";
 
   ASSERT_EQ(heard.size(), 2u) << "the beep, then the three tones without a gap between them";
+  // The file starts as the device opens at the beep, which sounds at once, the lead after it.
+  EXPECT_LE(static_cast<double>(heard[0].start) / kRate * 1000,
+            (SdlTones::kLead + 10'000) / 1000.0);
   const Measured b = measure(heard[0].samples, 0, heard[0].samples.size());
   EXPECT_NEAR(b.ms, 219.7, 1.0);
   EXPECT_NEAR(b.hz, 800, 4);
@@ -160,12 +164,37 @@ TEST(WindowTones, SquareWavesOnTheModelsSchedule) {
   }
 }
 
-TEST(WindowTones, NoSoundDeviceMeansSilence) {
-  testing_support::useOffscreenSdl("no-such-driver");
+TEST(WindowTones, DeviceClosesWhenQuietAndOpensForTheNextTone) {
+  testing_support::TempDir dir;
+  testing_support::useOffscreenSdl("disk");
+  ::setenv("SDL_DISKAUDIOFILE", dir.file("tones.raw").c_str(), 1);
+  ::setenv("SDL_DISKAUDIODELAY", "10", 1);
   SdlTones tones;
-  EXPECT_FALSE(tones.available());
+  const console::Micros t = micros();
+  tones.start(t, 800, 20'000);
+  ASSERT_TRUE(tones.isOpen()) << SDL_GetError();
+  const console::Micros closeAt = tones.service(t);
+  EXPECT_GE(closeAt, t + 20'000 + SdlTones::kCloseAfter);
+  EXPECT_EQ(tones.service(closeAt - 1), closeAt);
+  EXPECT_TRUE(tones.isOpen()) << "a tone that follows soon finds it open";
+  sleepUntil(t + 200'000);  // the device has played the tone
+  EXPECT_EQ(tones.service(closeAt), console::kForever);
+  EXPECT_FALSE(tones.isOpen());
+  tones.start(micros(), 800, 20'000);
+  EXPECT_TRUE(tones.isOpen());
+}
+
+TEST(WindowTones, NoSoundDeviceMeansSilenceSaidOnce) {
+  testing_support::useOffscreenSdl("no-such-driver");
+  std::vector<std::string> said;
+  SdlTones tones([&](const std::string& why) { said.push_back(why); });
   tones.start(micros(), 800, 200'000);
+  tones.start(micros(), 600, 200'000);
   tones.stop();
+  EXPECT_FALSE(tones.isOpen());
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_FALSE(said[0].empty());
+  EXPECT_EQ(tones.service(micros()), console::kForever);
 }
 
 }  // namespace

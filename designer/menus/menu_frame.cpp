@@ -118,10 +118,10 @@ void showTempSaveMessage(Designer& d) {
   d.con.printText(padded("SAVING SCREEN TO TEMPORARY FILE..."));
 }
 
-void saveNotesPad(Designer& d) {
+void saveNotesPad(Designer& d, FailurePlace place) {
   beginRow25Message(d);
   d.con.printText(padded("SAVING NOTES..."));
-  saveFromPage(d, kNotesFile, d.s.notesPageOffset);
+  saveFromPage(d, kNotesFile, d.s.notesPageOffset, place);
 }
 
 void showRestoreMessage(Designer& d) {

@@ -54,7 +54,7 @@ void beginRow25Message(Designer& d);
 void showTempSaveMessage(Designer& d);
 // Row 25 says so, and rows 1 to 24 of the page that shows the open notes pad go to its file,
 // whichever slot is current.
-void saveNotesPad(Designer& d);
+void saveNotesPad(Designer& d, FailurePlace place = {});
 void showRestoreMessage(Designer& d);
 // The cell at the current slot's cursor: its two bytes and the colours its attribute stands
 // for. The record's cellChar, cellAttr, cellFg and cellBg keep it too.

@@ -220,6 +220,13 @@ std::vector<std::uint8_t> PosixFileStore::readFile(const std::string& name, std:
   return bytes;
 }
 
+std::optional<std::int64_t> PosixFileStore::modifiedAt(const std::string& name) {
+  const std::string resolved = resolveForRead(name);
+  struct stat st {};
+  if (resolved.empty() || ::stat(resolved.c_str(), &st) != 0) return std::nullopt;
+  return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+}
+
 void PosixFileStore::checkName(const std::string& name) const {
   const std::string base = baseOf(name);
   if (pcNamesOnly) requireShortName(base);

@@ -98,7 +98,11 @@ void HeadlessPlatform::fetchKeys(std::vector<KeyEvent>& out, Micros waitUntil) {
 }
 
 void HeadlessPlatform::startTone(double frequencyHz, Micros duration) {
-  tones_.push_back({now_, frequencyHz, duration});
+  const RecordedTone tone{now_, frequencyHz, duration};
+  if (onTone)
+    onTone(tone);
+  else
+    tones_.push_back(tone);
 }
 
 void HeadlessPlatform::stopTone() {}

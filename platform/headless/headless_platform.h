@@ -50,6 +50,8 @@ class HeadlessPlatform final : public console::Platform {
   HeadlessPlatform& call(std::function<void()> action);
   // For tests that watch every step: called at each fetch, which every check point makes.
   std::function<void()> onFetch;
+  // Set, each tone goes here as it sounds and none is kept (a long run keeps no list of them).
+  std::function<void(const RecordedTone&)> onTone;
   // Lets the clock run on this far before the next scripted key arrives.
   HeadlessPlatform& pause(console::Micros duration);
   std::size_t keysLeft() const { return script_.size(); }

@@ -91,7 +91,13 @@ std::string PlainTranscript::finish() {
 PlainPlatform::PlainPlatform(int inFd, int outFd, std::string directory)
     : inFd_(inFd), outFd_(outFd), files_(std::move(directory)) {}
 
-PlainPlatform::~PlainPlatform() { write(transcript_.finish()); }
+PlainPlatform::~PlainPlatform() { finish(); }
+
+void PlainPlatform::finish() {
+  if (finished_) return;
+  finished_ = true;
+  write(transcript_.finish());
+}
 
 void PlainPlatform::present(const console::Frame& frame) { write(transcript_.update(frame)); }
 
@@ -100,7 +106,11 @@ void PlainPlatform::write(const std::string& text) {
   while (done < text.size()) {
     ssize_t put = ::write(outFd_, text.data() + done, text.size() - done);
     if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return;  // nowhere to write to: the transcript is lost, the work goes on
+    if (put <= 0) {
+      // Nowhere to write to: the work goes on, and the program's end says the transcript was lost.
+      if (outputError_ == 0) outputError_ = put < 0 ? errno : EIO;
+      return;
+    }
     done += static_cast<std::size_t>(put);
   }
 }

@@ -63,6 +63,11 @@ class PlainPlatform final : public console::Platform {
   void stopTone() override {}
   console::FileStore& files() override { return files_; }
 
+  // Writes the end of the transcript (else the platform's end does). Then outputError() tells
+  // whether any of it was lost: 0, or the error number of the first write that failed.
+  void finish();
+  int outputError() const { return outputError_; }
+
  private:
   void readLine(std::vector<console::KeyEvent>& out);
   void write(const std::string& text);
@@ -74,6 +79,8 @@ class PlainPlatform final : public console::Platform {
   console::Micros now_ = 0;
   bool afterCr_ = false;  // the last byte read was CR, so an LF right after it is its pair
   bool ended_ = false;
+  bool finished_ = false;
+  int outputError_ = 0;
 };
 
 }  // namespace platform

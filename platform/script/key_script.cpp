@@ -1,10 +1,12 @@
 #include "platform/script/key_script.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <charconv>
 
 #include "console/pc_keyboard.h"
+#include "console/visible_text.h"
 #include "platform/charset/utf8.h"
 #include "platform/terminal/key_table.h"
 
@@ -80,125 +82,8 @@ std::optional<std::string> tableNameOf(std::string_view base) {
   return std::nullopt;
 }
 
-class Parser {
- public:
-  explicit Parser(std::string_view text) : text_(text) {}
-
-  std::vector<ScriptStep> run() {
-    while (skipSpace()) {
-      const char c = text_[at_];
-      if (c == '#') {
-        while (at_ < text_.size() && text_[at_] != '\n') ++at_;
-      } else if (c == '"') {
-        quoted();
-      } else {
-        word(token());
-      }
-    }
-    if (waitPending_) throw ScriptError(line_, "wait without a time");
-    return steps_;
-  }
-
- private:
-  bool skipSpace() {
-    while (at_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[at_]))) {
-      if (text_[at_] == '\n') ++line_;
-      ++at_;
-    }
-    return at_ < text_.size();
-  }
-
-  std::string_view token() {
-    const std::size_t from = at_;
-    // A quoted character key ('a', ' ') is one token, blank or not.
-    if (text_[at_] == '\'' && at_ + 2 < text_.size() && text_[at_ + 2] == '\'') {
-      at_ += 3;
-      return text_.substr(from, 3);
-    }
-    while (at_ < text_.size() && !std::isspace(static_cast<unsigned char>(text_[at_]))) ++at_;
-    return text_.substr(from, at_ - from);
-  }
-
-  void quoted() {
-    const int startLine = line_;
-    ++at_;
-    for (;;) {
-      if (at_ >= text_.size()) throw ScriptError(startLine, "text without its closing quote");
-      char32_t cp = static_cast<unsigned char>(text_[at_]);
-      if (cp == '"') {
-        ++at_;
-        return;
-      }
-      if (cp == '\\') {
-        if (at_ + 1 >= text_.size() || (text_[at_ + 1] != '"' && text_[at_ + 1] != '\\'))
-          throw ScriptError(line_, "in text, a backslash stands before \" or \\ only");
-        cp = static_cast<unsigned char>(text_[at_ + 1]);
-        at_ += 2;
-      } else {
-        cp = nextCharacter();
-      }
-      if (cp == '\n') throw ScriptError(startLine, "text runs past the end of its line");
-      // Control characters are keys with names (Enter, Tab, ...), so text types none.
-      const std::optional<KeyEvent> key = keys::textKey(cp);
-      if (!key) throw ScriptError(line_, "a character in the text cannot be typed");
-      steps_.push_back({ScriptStep::Kind::Key, *key, 0});
-    }
-  }
-
-  // A UTF-8 character; a byte that starts none is taken as a Latin-1 character.
-  char32_t nextCharacter() {
-    const Utf8Char c = readUtf8(text_, at_);
-    if (!c.ok()) return static_cast<unsigned char>(text_[at_++]);
-    at_ += c.length;
-    return c.cp;
-  }
-
-  void word(std::string_view w) {
-    if (waitPending_) {
-      duration(w);
-      return;
-    }
-    if (sameIgnoringCase(w, "wait")) {
-      waitPending_ = true;
-      return;
-    }
-    const std::optional<KeyEvent> key = scriptKey(w);
-    if (!key) throw ScriptError(line_, "no key is named \"" + std::string(w) + "\"");
-    steps_.push_back({ScriptStep::Kind::Key, *key, 0});
-  }
-
-  // The time after "wait": a whole number and ms or s, together or as two words.
-  void duration(std::string_view w) {
-    if (!number_) {
-      long long n = 0;
-      const auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), n);
-      if (ec != std::errc() || end == w.data() || n < 0 || n > 3'600'000)
-        throw ScriptError(line_,
-                          "wait takes a time such as 500ms or 2s, not \"" + std::string(w) + "\"");
-      number_ = n;
-      w.remove_prefix(static_cast<std::size_t>(end - w.data()));
-      if (w.empty()) return;  // the unit comes as the next word
-    }
-    console::Micros unit = 0;
-    if (sameIgnoringCase(w, "ms")) unit = 1000;
-    if (sameIgnoringCase(w, "s")) unit = 1'000'000;
-    if (unit == 0) throw ScriptError(line_, "wait takes ms or s, not \"" + std::string(w) + "\"");
-    steps_.push_back({ScriptStep::Kind::Wait, {}, *number_ * unit});
-    number_.reset();
-    waitPending_ = false;
-  }
-
-  std::string_view text_;
-  std::size_t at_ = 0;
-  int line_ = 1;
-  std::vector<ScriptStep> steps_;
-  bool waitPending_ = false;
-  std::optional<long long> number_;
-};
-
-}  // namespace
-
-std::optional<KeyEvent> scriptKey(std::string_view name) {
+// A token's modifier prefixes in the table's form ("C-M-"), and the key name after them.
+std::pair<std::string, std::string_view> splitModifiers(std::string_view name) {
   std::string prefixes;
   for (bool more = true; more && name.size() > 1;) {
     more = false;
@@ -212,11 +97,187 @@ std::optional<KeyEvent> scriptKey(std::string_view name) {
       }
     }
   }
-  const std::optional<std::string> base = tableNameOf(name);
-  if (!base) return std::nullopt;
-  return console::keyboard::keyByName(prefixes + *base);
+  return {prefixes, name};
 }
 
-std::vector<ScriptStep> parseKeyScript(std::string_view text) { return Parser(text).run(); }
+// A word longer than this names no key; reading stops there, so that a script of one endless
+// word (a device of zero bytes) is refused at once.
+constexpr std::size_t kLongestWord = 64;
+constexpr std::size_t kChunkBytes = 4096;
+constexpr long long kLongestWait = 3'600'000;  // of either unit
+// The waits of a script add up to no more than this, so that the virtual clock counts exactly.
+constexpr console::Micros kLongestScriptWait = 100LL * 365 * 24 * 3600 * 1'000'000;
+
+bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+std::string quotedWord(std::string_view w) { return "\"" + console::visibleText(w) + "\""; }
+
+}  // namespace
+
+KeyScriptReader::KeyScriptReader(Source source) : source_(std::move(source)) {}
+
+KeyScriptReader::KeyScriptReader(std::string_view text)
+    : source_([text](char* buffer, std::size_t size) mutable {
+        const std::size_t n = std::min(size, text.size());
+        std::copy_n(text.data(), n, buffer);
+        text.remove_prefix(n);
+        return n;
+      }) {}
+
+bool KeyScriptReader::fill(std::size_t wanted) {
+  while (buffer_.size() - at_ < wanted && !ended_) {
+    buffer_.erase(0, at_);  // what is left is shorter than a word: cheap to move
+    at_ = 0;
+    const std::size_t had = buffer_.size();
+    buffer_.resize(had + kChunkBytes);
+    const std::size_t got = source_(buffer_.data() + had, kChunkBytes);
+    buffer_.resize(had + got);
+    if (got == 0) ended_ = true;
+  }
+  return buffer_.size() - at_ >= wanted;
+}
+
+bool KeyScriptReader::skipSpace() {
+  while (fill(1) && isSpace(buffer_[at_])) {
+    if (buffer_[at_] == '\n') ++line_;
+    ++at_;
+  }
+  return at_ < buffer_.size();
+}
+
+std::string KeyScriptReader::word() {
+  // A quoted character key ('a', ' ') is one token, blank or not.
+  if (buffer_[at_] == '\'' && fill(3) && buffer_[at_ + 2] == '\'') {
+    at_ += 3;
+    return buffer_.substr(at_ - 3, 3);
+  }
+  std::string w;
+  while (fill(1) && !isSpace(buffer_[at_])) {
+    w += buffer_[at_++];
+    if (w.size() > kLongestWord)
+      throw ScriptError(line_, "no key is named " + quotedWord(w) + "...");
+  }
+  return w;
+}
+
+std::optional<ScriptStep> KeyScriptReader::quotedCharacter() {
+  if (!fill(4) && at_ >= buffer_.size())
+    throw ScriptError(textLine_, "text without its closing quote");
+  char32_t cp = static_cast<unsigned char>(buffer_[at_]);
+  if (cp == '"') {
+    ++at_;
+    inText_ = false;
+    return std::nullopt;
+  }
+  if (cp == '\\') {
+    if (at_ + 1 >= buffer_.size() || (buffer_[at_ + 1] != '"' && buffer_[at_ + 1] != '\\'))
+      throw ScriptError(line_, "in text, a backslash stands before \" or \\ only");
+    cp = static_cast<unsigned char>(buffer_[at_ + 1]);
+    at_ += 2;
+  } else {
+    // A UTF-8 character; a byte that starts none is taken as a Latin-1 character.
+    const Utf8Char c = readUtf8(std::string_view(buffer_), at_);
+    at_ += c.ok() ? c.length : 1;
+    if (c.ok()) cp = c.cp;
+  }
+  if (cp == '\n') throw ScriptError(textLine_, "text runs past the end of its line");
+  // Control characters are keys with names (Enter, Tab, ...), so text types none.
+  const std::optional<KeyEvent> key = keys::textKey(cp);
+  if (!key) throw ScriptError(line_, "a character in the text cannot be typed");
+  return ScriptStep{ScriptStep::Kind::Key, *key, 0};
+}
+
+std::optional<ScriptStep> KeyScriptReader::next() {
+  for (;;) {
+    if (inText_) {
+      if (std::optional<ScriptStep> step = quotedCharacter()) return step;
+      continue;
+    }
+    if (!skipSpace()) {
+      if (number_) throw ScriptError(numberLine_, "a time needs its unit: ms or s");
+      if (waitPending_) throw ScriptError(waitLine_, "wait without a time");
+      return std::nullopt;
+    }
+    const char c = buffer_[at_];
+    if (c == '#') {
+      while (fill(1) && buffer_[at_] != '\n') ++at_;
+      continue;
+    }
+    if (c == '"') {
+      ++at_;
+      inText_ = true;
+      textLine_ = line_;
+      continue;
+    }
+    const std::string w = word();
+    if (waitPending_) {
+      if (std::optional<ScriptStep> step = duration(w)) return step;
+      continue;
+    }
+    if (sameIgnoringCase(w, "wait")) {
+      waitPending_ = true;
+      waitLine_ = line_;
+      continue;
+    }
+    if (isSilentKey(w)) continue;
+    const std::optional<KeyEvent> key = scriptKey(w);
+    if (!key) throw ScriptError(line_, "no key is named " + quotedWord(w));
+    return ScriptStep{ScriptStep::Kind::Key, *key, 0};
+  }
+}
+
+// The time after "wait": a whole number and ms or s, together or as two words.
+std::optional<ScriptStep> KeyScriptReader::duration(std::string_view w) {
+  if (!number_) {
+    long long n = 0;
+    const auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), n);
+    if (ec != std::errc() || end == w.data() || n < 0 || n > kLongestWait) {
+      // A word on a later line is no time of the wait's: the wait itself lacks one.
+      if (line_ > waitLine_ && (ec != std::errc() || end == w.data()))
+        throw ScriptError(waitLine_, "wait without a time");
+      throw ScriptError(line_, "wait takes a time such as 500ms or 2s, not " + quotedWord(w));
+    }
+    number_ = n;
+    numberLine_ = line_;
+    w.remove_prefix(static_cast<std::size_t>(end - w.data()));
+    if (w.empty()) return std::nullopt;  // the unit comes as the next word
+  }
+  console::Micros unit = 0;
+  if (sameIgnoringCase(w, "ms")) unit = 1000;
+  if (sameIgnoringCase(w, "s")) unit = 1'000'000;
+  if (unit == 0) {
+    if (line_ > numberLine_) throw ScriptError(numberLine_, "a time needs its unit: ms or s");
+    throw ScriptError(line_, "wait takes ms or s, not " + quotedWord(w));
+  }
+  const ScriptStep step{ScriptStep::Kind::Wait, {}, *number_ * unit};
+  waited_ += step.wait;
+  if (waited_ > kLongestScriptWait)
+    throw ScriptError(line_, "the script's waits add up to more than 100 years");
+  number_.reset();
+  waitPending_ = false;
+  return step;
+}
+
+std::optional<KeyEvent> scriptKey(std::string_view name) {
+  const auto [prefixes, base] = splitModifiers(name);
+  const std::optional<std::string> table = tableNameOf(base);
+  if (!table) return std::nullopt;
+  // The break key is Ctrl+Pause, also called Ctrl+Break.
+  if (*table == "Break" && prefixes.find_first_not_of("C-") == std::string::npos)
+    return console::keyboard::keyByName("Break");
+  return console::keyboard::keyByName(prefixes + *table);
+}
+
+bool isSilentKey(std::string_view name) {
+  const auto [prefixes, base] = splitModifiers(name);
+  return tableNameOf(base) == "Pause" && !console::keyboard::keyByName(prefixes + "Pause");
+}
+
+std::vector<ScriptStep> parseKeyScript(std::string_view text) {
+  KeyScriptReader reader(text);
+  std::vector<ScriptStep> steps;
+  while (std::optional<ScriptStep> step = reader.next()) steps.push_back(*step);
+  return steps;
+}
 
 }  // namespace platform::script

@@ -168,7 +168,11 @@ std::optional<KeyEvent> charKey(char32_t ch, unsigned mods) {
 
 std::optional<KeyEvent> textKey(char32_t ch) {
   if (ch < 0x80) return ch >= 0x20 && ch < 0x7F ? pcCharKey(ch, 0) : std::nullopt;
-  if (auto code = cp437FromUnicode(ch)) return console::ordinaryKey(*code, 0);
+  if (auto code = cp437FromUnicode(ch)) {
+    // The look-alike of a control code (← for Esc, ♪ for Enter) is that glyph, not the key.
+    if (*code < 0x20 || *code == 0x7F) return console::glyphKey(*code);
+    return console::ordinaryKey(*code, 0);
+  }
   return std::nullopt;
 }
 

@@ -35,7 +35,8 @@ std::optional<console::KeyEvent> charKey(char32_t ch, unsigned mods);
 
 // The key of a character that arrives as text (typed, pasted, or written in a key script):
 // printable ASCII as its key, another character of the PC character set as its code (so drawing
-// characters can be typed and pasted), anything else (controls, characters the set lacks) none.
+// characters can be typed and pasted; a control code's look-alike glyph is marked as a glyph),
+// anything else (controls, characters the set lacks) none.
 std::optional<console::KeyEvent> textKey(char32_t ch);
 
 }  // namespace platform::keys

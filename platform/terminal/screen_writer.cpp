@@ -26,10 +26,12 @@ void appendCup(std::string& out, int termRow, int termCol) {
   out += 'H';
 }
 
-std::size_t cupLength(int termRow, int termCol) {
-  std::string s;
-  appendCup(s, termRow, termCol);
-  return s.size();
+// A relative move: CSI n A/B/C/D (n left out when 1).
+void appendStep(std::string& out, int n, char up, char down) {
+  if (n == 0) return;
+  out += kEsc;
+  if (n != 1 && n != -1) appendNumber(out, n < 0 ? -n : n);
+  out += n < 0 ? up : down;
 }
 
 void appendRgbParams(std::string& out, int selector, Rgb rgb) {
@@ -127,6 +129,7 @@ std::string ScreenWriter::update(const console::Frame& frame, bool blinkOn, Term
 
   const bool full = mode_ != Mode::Page;
   if (full) {
+    out.reserve(6 * kPageColumns * kPageRows);  // a whole page in few colours, in one go
     out += "\x1b[0m";
     fg_ = bg_ = row_ = col_ = kUnknown;
     mode_ = Mode::Page;
@@ -179,7 +182,7 @@ std::string ScreenWriter::update(const console::Frame& frame, bool blinkOn, Term
     }
     const int row = std::clamp(frame.cursorRow, 1, kPageRows) - 1;
     const int col = std::clamp(frame.cursorCol, 1, kPageColumns) - 1;
-    moveTo(out, pageTop(size) + row, pageLeft(size) + col);
+    if (!bridgeTo(out, row, col, size)) moveTo(out, pageTop(size) + row, pageLeft(size) + col);
     if (cursorVisible_ != 1) {
       out += "\x1b[?25h";
       cursorVisible_ = 1;
@@ -248,7 +251,7 @@ bool ScreenWriter::bridgeTo(std::string& out, int row, int col, TerminalSize siz
   const int termCol = left + col;
   if (row_ != termRow || col_ == kUnknown || col_ < left || col_ > termCol) return false;
   if (col_ == termCol) return true;
-  const std::size_t budget = cupLength(termRow, termCol);
+  const std::size_t budget = moveBytes(termRow, termCol).size();
   std::size_t cost = 0;
   const auto first = static_cast<std::size_t>(row * kPageColumns + (col_ - left));
   const auto last = static_cast<std::size_t>(row * kPageColumns + col);
@@ -263,9 +266,31 @@ bool ScreenWriter::bridgeTo(std::string& out, int row, int col, TerminalSize siz
   return true;
 }
 
+std::string ScreenWriter::moveBytes(int termRow, int termCol) const {
+  std::string absolute;
+  appendCup(absolute, termRow, termCol);
+  if (row_ == kUnknown || col_ == kUnknown) return absolute;
+  // From where the cursor is: up or down, then back a cell (BS), along the row, or from its
+  // start (CR), whichever is shortest. Autowrap is off, so none of them wraps or scrolls.
+  std::string relative;
+  appendStep(relative, termRow - row_, 'A', 'B');
+  const int along = termCol - col_;
+  if (along == -1) {
+    relative += '\b';
+  } else if (along < 0) {
+    std::string back, fromStart = "\r";
+    appendStep(back, along, 'D', 'C');
+    appendStep(fromStart, termCol, 'D', 'C');
+    relative += fromStart.size() < back.size() ? fromStart : back;
+  } else {
+    appendStep(relative, along, 'D', 'C');
+  }
+  return relative.size() < absolute.size() ? relative : absolute;
+}
+
 void ScreenWriter::moveTo(std::string& out, int termRow, int termCol) {
   if (row_ == termRow && col_ == termCol) return;
-  appendCup(out, termRow, termCol);
+  out += moveBytes(termRow, termCol);
   row_ = termRow;
   col_ = termCol;
 }

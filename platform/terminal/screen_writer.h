@@ -1,7 +1,7 @@
 // Turns console frames into the bytes that make a terminal show them. The writer remembers what
 // the terminal shows (glyph and colours of every cell, the border, the current colours, where the
 // terminal's cursor is) and sends only what differs, so an update that changes one cell costs a
-// cursor move, perhaps a colour change and the glyph. It does no I/O: the caller writes the bytes.
+// cursor move, perhaps a colour change and the glyph; a cursor moved a cell costs a byte or three. It does no I/O: the caller writes the bytes.
 //
 // Layout: the 80x25 page is centred in a larger terminal and every cell around it is drawn in the
 // border colour. A terminal smaller than 80x25 shows a notice instead, until it grows again.
@@ -71,6 +71,8 @@ class ScreenWriter {
   void drawBorder(std::string& out, int shade, TerminalSize size);
   void drawCell(std::string& out, int row, int col, Look look, TerminalSize size);
   bool bridgeTo(std::string& out, int row, int col, TerminalSize size);
+  // The shortest bytes that take the terminal's cursor there: an absolute or a relative move.
+  std::string moveBytes(int termRow, int termCol) const;
   void moveTo(std::string& out, int termRow, int termCol);
   void setColours(std::string& out, int fg, int bg);
   void appendGlyph(std::string& out, std::uint8_t code, int termCol, TerminalSize size);

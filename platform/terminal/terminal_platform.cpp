@@ -134,6 +134,7 @@ void TerminalPlatform::fetchKeys(std::vector<console::KeyEvent>& out, console::M
       console::Micros deadline = std::min(waitUntil, decoder_.pendingDeadline());
       if (haveFrame_ && blinking_) deadline = std::min(deadline, nextBlinkChange(t));
       if (!session_.attached()) deadline = std::min(deadline, t + TtySession::kDetachedCheck);
+      if (toneOutput_) deadline = std::min(deadline, toneOutput_->service(t));
       timeoutMs = -1;
       if (deadline != console::kForever) {
         const console::Micros ms = (std::max<console::Micros>(deadline - t, 0) + 999) / 1000;
@@ -227,8 +228,9 @@ void TerminalPlatform::startTone(double frequencyHz, console::Micros duration) {
   }
   std::string bytes;
   if (caps_.linuxConsole) {
-    const long hz =
-        std::clamp(std::lround(std::min(frequencyHz, 1e6)), kLinuxBellMinHz, kLinuxBellMaxHz);
+    // Rounded by hand: the maths library stays unloaded (frequencyHz is positive here).
+    const long hz = std::clamp(static_cast<long>(std::min(frequencyHz, 1e6) + 0.5),
+                               kLinuxBellMinHz, kLinuxBellMaxHz);
     const long ms = std::clamp(static_cast<long>((duration + 500) / 1000), 1L, kLinuxBellMaxMs);
     bytes = "\x1b[10;" + std::to_string(hz) + "]\x1b[11;" + std::to_string(ms) + "]";
   }

@@ -41,6 +41,9 @@ class ToneOutput {
   // As Platform::startTone, with the platform's clock reading now.
   virtual void start(console::Micros now, double frequencyHz, console::Micros duration) = 0;
   virtual void stop() = 0;
+  // Called by the platform's waits: whatever the output does once tones are over (a sound
+  // device closed while quiet); when it wants to be called again.
+  virtual console::Micros service(console::Micros /*now*/) { return console::kForever; }
 };
 
 class TerminalPlatform final : public console::Platform {

@@ -1,8 +1,10 @@
 #include "platform/window/sdl_tones.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace platform {
@@ -30,42 +32,108 @@ class DeviceLock {
   SDL_AudioDeviceID device_;
 };
 
-}  // namespace
+extern "C" void quietAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
-SdlTones::SdlTones() {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
-  subsystem_ = true;
-  SDL_AudioSpec want{};
-  want.freq = kSampleRate;
-  want.format = AUDIO_S16SYS;
-  want.channels = 1;
-  want.samples = kBufferFrames;
-  want.callback = onAudio;
-  want.userdata = this;
-  SDL_AudioSpec have{};
-  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  if (device_ != 0) SDL_PauseAudioDevice(device_, 0);
+// ALSA prints every step of a failed open on standard error, eight lines where there is no
+// sound card; SDL loads it, and we say once in a line of our own what failed. Its error handler
+// is set in the library SDL will load (the same one, by its name), which stays loaded for that.
+void quietAlsa() {
+  static const bool done = [] {
+    void* alsa = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (alsa == nullptr) return false;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(::dlsym(alsa, "snd_lib_error_set_handler")))
+      set(quietAlsaError);
+    return true;
+  }();
+  (void)done;
 }
 
-SdlTones::~SdlTones() {
+console::Micros microsOf(std::chrono::steady_clock::duration d) {
+  return std::chrono::duration_cast<std::chrono::microseconds>(d).count();
+}
+
+std::int64_t samplesIn(console::Micros t) {
+  return std::llround(static_cast<double>(t) * SdlTones::kSampleRate / 1e6);
+}
+
+}  // namespace
+
+SdlTones::SdlTones(std::function<void(const std::string&)> whenNoDevice)
+    : whenNoDevice_(std::move(whenNoDevice)) {}
+
+SdlTones::~SdlTones() { close(); }
+
+bool SdlTones::open() {
+  if (device_ != 0 || failed_) return device_ != 0;
+  quietAlsa();
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+    subsystem_ = true;
+    SDL_AudioSpec want{};
+    want.freq = kSampleRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = kBufferFrames;
+    want.callback = onAudio;
+    want.userdata = this;
+    SDL_AudioSpec have{};
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  }
+  if (device_ == 0) {
+    failed_ = true;
+    const std::string why = SDL_GetError();
+    close();
+    if (whenNoDevice_) whenNoDevice_(why);
+    return false;
+  }
+  queue_.clear();
+  rendered_ = 0;
+  phase_ = 0;
+  SDL_PauseAudioDevice(device_, 0);
+  return true;
+}
+
+void SdlTones::close() {
   if (device_ != 0) SDL_CloseAudioDevice(device_);
+  device_ = 0;
   if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  subsystem_ = false;
+}
+
+console::Micros SdlTones::service(console::Micros now) {
+  if (device_ == 0) return console::kForever;
+  if (now < quietFrom_ + kCloseAfter) return quietFrom_ + kCloseAfter;
+  {
+    DeviceLock lock(device_);
+    if (!queue_.empty()) return now + kCloseAfter;  // a tone longer than it was asked for
+  }
+  close();
+  return console::kForever;
 }
 
 std::int64_t SdlTones::positionAt(console::Micros t) const {
-  return anchorPosition_ + std::llround(static_cast<double>(t - anchorTime_) * kSampleRate / 1e6);
+  return anchorPosition_ + samplesIn(t - anchorTime_);
 }
 
 void SdlTones::start(console::Micros now, double frequencyHz, console::Micros duration) {
-  if (device_ == 0 || duration <= 0 || !(frequencyHz > 0)) return;
+  if (duration <= 0 || !(frequencyHz > 0)) return;
+  console::Micros lead = kLead;
+  if (device_ == 0) {
+    const auto before = std::chrono::steady_clock::now();
+    if (!open()) return;
+    // The tone was asked for before the device opened: it starts as soon after as it can.
+    lead = std::max(kLead - microsOf(std::chrono::steady_clock::now() - before), kLeastLead);
+  }
+  quietFrom_ = std::max(quietFrom_, now + duration + kLead);
   DeviceLock lock(device_);
   if (queue_.empty()) {  // the device has taken everything: a fresh start, a lead ahead of it
     anchorTime_ = now;
-    anchorPosition_ = rendered_ + std::llround(static_cast<double>(kLead) * kSampleRate / 1e6);
+    anchorPosition_ = rendered_ + samplesIn(lead);
   }
   std::int64_t from = std::max(positionAt(now), rendered_);
   const std::int64_t to = positionAt(now + duration);
-  const std::int64_t join = std::llround(static_cast<double>(kJoinWithin) * kSampleRate / 1e6);
+  const std::int64_t join = samplesIn(kJoinWithin);
   if (!queue_.empty()) {
     Segment& last = queue_.back();
     if (from < last.to - join) {

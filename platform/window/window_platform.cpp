@@ -48,11 +48,9 @@ WindowPlatform::WindowPlatform() : WindowPlatform(Options{}) {}
 WindowPlatform::WindowPlatform(Options options)
     : options_(std::move(options)),
       glyphs_(font::loadPcGlyphs(options_.fontPath)),
-      pixels_(kTextAreaPixels),
       files_("."),
       epoch_(now()) {
   if (options_.endInOrderOnHangUp) hangUp_.emplace();
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     throw WindowUnavailable(std::string("cannot open a window: ") + SDL_GetError());
   videoStarted_ = true;
@@ -60,6 +58,11 @@ WindowPlatform::WindowPlatform(Options options)
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver == nullptr || (isHeadlessDriver(driver) && !driverAskedFor(driver)))
       throw WindowUnavailable(noDisplayMessage());
+    // Where the display has a framebuffer of its own (X11's shared images), the window's surface
+    // is kept there rather than in a texture of a GPU context that SDL would otherwise make to
+    // hold it, with its libraries and threads. Elsewhere (Wayland) that texture is SDL's only way.
+    if (std::string_view(driver) == "x11" || isHeadlessDriver(driver))
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     const PixelSize size = options_.windowSize.value_or(defaultWindowSize());
     window_ =
         SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -67,16 +70,10 @@ WindowPlatform::WindowPlatform(Options options)
     if (window_ == nullptr)
       throw WindowUnavailable(std::string("cannot open a window: ") + SDL_GetError());
     SDL_SetWindowMinimumSize(window_, kTextAreaWidth, kTextAreaHeight);
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (renderer_ == nullptr)
-      throw WindowUnavailable(std::string("cannot draw in the window: ") + SDL_GetError());
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                 kTextAreaWidth, kTextAreaHeight);
-    if (texture_ == nullptr)
-      throw WindowUnavailable(std::string("cannot draw in the window: ") + SDL_GetError());
+    x11_ = X11Picture::forWindow(window_);
+    attachSurface();
     SDL_StartTextInput();
-    tones_.emplace();
-    show();
+    tones_.emplace(options_.whenNoSound);
   } catch (...) {
     release();
     throw;
@@ -90,14 +87,60 @@ WindowPlatform::~WindowPlatform() {
 
 void WindowPlatform::release() {
   tones_.reset();
-  if (texture_) SDL_DestroyTexture(texture_);
-  if (renderer_) SDL_DestroyRenderer(renderer_);
+  canvas_.detach();
+  x11_.reset();
+  if (shadow_) SDL_FreeSurface(shadow_);
+  shadow_ = nullptr;
+  surface_ = nullptr;
   if (window_) SDL_DestroyWindow(window_);
-  texture_ = nullptr;
-  renderer_ = nullptr;
   window_ = nullptr;
   if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   videoStarted_ = false;
+}
+
+void WindowPlatform::attachSurface() {
+  surfaceStale_ = false;
+  if (x11_) {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    if (x11_->resize(width, height)) {
+      std::array<std::uint32_t, 16> colours{};
+      for (int c = 0; c < 16; ++c) {
+        const Rgb rgb = pcColourRgb(c);
+        colours[static_cast<std::size_t>(c)] = static_cast<std::uint32_t>(rgb.r) << 16 |
+                                               static_cast<std::uint32_t>(rgb.g) << 8 | rgb.b;
+      }
+      canvas_.attach(x11_->pixels(), width, height, width, colours);
+      return;
+    }
+    x11_.reset();  // SDL's surface after all
+  }
+  surface_ = SDL_GetWindowSurface(window_);
+  if (surface_ == nullptr)
+    throw WindowUnavailable(std::string("cannot draw in the window: ") + SDL_GetError());
+  SDL_Surface* target = surface_;
+  if (surface_->format->BytesPerPixel != 4) {
+    // A display of another depth: painted in 32 bits, converted as it is shown.
+    if (shadow_ && (shadow_->w != surface_->w || shadow_->h != surface_->h)) {
+      SDL_FreeSurface(shadow_);
+      shadow_ = nullptr;
+    }
+    if (!shadow_)
+      shadow_ = SDL_CreateRGBSurfaceWithFormat(0, surface_->w, surface_->h, 32,
+                                               SDL_PIXELFORMAT_RGB888);
+    if (!shadow_) throw WindowUnavailable(std::string("cannot draw: ") + SDL_GetError());
+    target = shadow_;
+  } else if (shadow_) {
+    SDL_FreeSurface(shadow_);
+    shadow_ = nullptr;
+  }
+  std::array<std::uint32_t, 16> colours{};
+  for (int c = 0; c < 16; ++c) {
+    const Rgb rgb = pcColourRgb(c);
+    colours[static_cast<std::size_t>(c)] = SDL_MapRGB(target->format, rgb.r, rgb.g, rgb.b);
+  }
+  canvas_.attach(static_cast<std::uint32_t*>(target->pixels), target->w, target->h,
+                 target->pitch / 4, colours);
 }
 
 console::Micros WindowPlatform::now() {
@@ -118,44 +161,45 @@ console::Micros WindowPlatform::nextPhaseChange(console::Micros t) const {
   return next;
 }
 
-Placement WindowPlatform::placement() const {
-  int w = 0, h = 0;
-  SDL_GetRendererOutputSize(renderer_, &w, &h);
-  return placeTextArea(w, h);
-}
+Placement WindowPlatform::placement() const { return canvas_.placement(); }
 
-void WindowPlatform::drawScene(BlinkPhases phases) {
-  drawTextArea(frame_.view(), glyphs_, phases, std::span<std::uint32_t, kTextAreaPixels>(pixels_));
-  SDL_UpdateTexture(texture_, nullptr, pixels_.data(),
-                    kTextAreaWidth * static_cast<int>(sizeof(std::uint32_t)));
-  const Rgb border = pcColourRgb(borderShade(frame_.borderColour));
-  SDL_SetRenderDrawColor(renderer_, border.r, border.g, border.b, 255);
-  SDL_RenderClear(renderer_);
-  const Placement p = placement();
-  const SDL_Rect to{p.left, p.top, kTextAreaWidth * p.scaleX, kTextAreaHeight * p.scaleY};
-  SDL_RenderCopy(renderer_, texture_, nullptr, &to);
-}
-
-void WindowPlatform::show() {
-  const BlinkPhases phases = phasesAt(now());
-  drawScene(phases);
-  SDL_RenderPresent(renderer_);
+void WindowPlatform::show(BlinkPhases phases) {
+  if (surfaceStale_) attachSurface();
+  changed_.clear();
+  canvas_.update(frame_.view(), glyphs_, phases, changed_);
   shown_ = phases;
-  needsDraw_ = false;
+  if (std::exchange(exposed_, false)) changed_.assign(1, {0, 0, canvas_.width(), canvas_.height()});
+  if (changed_.empty()) return;
+  if (x11_) {
+    x11_->put(changed_);
+    return;
+  }
+  std::vector<SDL_Rect> rects;
+  rects.reserve(changed_.size());
+  for (const PixelRect& r : changed_) rects.push_back({r.x, r.y, r.width, r.height});
+  if (shadow_)
+    for (SDL_Rect& r : rects) {
+      SDL_Rect to = r;
+      SDL_BlitSurface(shadow_, &r, surface_, &to);
+    }
+  SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
 }
 
 WindowPlatform::Picture WindowPlatform::capture(std::optional<BlinkPhases> phases) {
-  const BlinkPhases drawn = phases.value_or(phasesAt(now()));
-  drawScene(drawn);
+  show(phases.value_or(phasesAt(now())));
   Picture picture;
-  SDL_GetRendererOutputSize(renderer_, &picture.width, &picture.height);
+  picture.width = canvas_.width();
+  picture.height = canvas_.height();
   picture.pixels.resize(static_cast<std::size_t>(picture.width) *
                         static_cast<std::size_t>(picture.height));
-  SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, picture.pixels.data(),
-                       picture.width * static_cast<int>(sizeof(std::uint32_t)));
-  SDL_RenderPresent(renderer_);
-  shown_ = drawn;
-  needsDraw_ = phases.has_value();  // drawn in other phases than now's: draw again when idle
+  if (x11_) {
+    const std::uint32_t* from = x11_->pixels();
+    for (std::size_t i = 0; i < picture.pixels.size(); ++i) picture.pixels[i] = from[i] | 0xFF000000u;
+    return picture;
+  }
+  SDL_ConvertPixels(surface_->w, surface_->h, surface_->format->format, surface_->pixels,
+                    surface_->pitch, SDL_PIXELFORMAT_ARGB8888, picture.pixels.data(),
+                    picture.width * static_cast<int>(sizeof(std::uint32_t)));
   return picture;
 }
 
@@ -164,7 +208,7 @@ void WindowPlatform::present(const console::Frame& frame) {
   blinking_ = false;
   for (std::size_t i = 1; i < frame_.cells.size() && !blinking_; i += 2)
     blinking_ = (frame_.cells[i] & 0x80) != 0;
-  show();
+  show(phasesAt(now()));
 }
 
 void WindowPlatform::handle(const SDL_Event& event, std::vector<console::KeyEvent>& out) {
@@ -172,13 +216,18 @@ void WindowPlatform::handle(const SDL_Event& event, std::vector<console::KeyEven
     case SDL_QUIT:
       throw TerminalClosed(hangUp_ ? hangUp_->signal() : 0);
     case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw TerminalClosed();
-      needsDraw_ = true;  // exposed, resized, shown again: draw it anew
-      return;
-    case SDL_RENDER_TARGETS_RESET:
-    case SDL_RENDER_DEVICE_RESET:
-      needsDraw_ = true;
-      return;
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          throw TerminalClosed();
+        case SDL_WINDOWEVENT_SIZE_CHANGED:  // a new surface, painted from scratch
+          surfaceStale_ = true;
+          return;
+        case SDL_WINDOWEVENT_EXPOSED:  // the surface holds the picture: put it up again
+          exposed_ = true;
+          return;
+        default:  // moved, focus, the pointer: the picture is as it was
+          return;
+      }
     case SDL_KEYDOWN: {
       const SDL_Keysym& k = event.key.keysym;
       const auto key = pcKeyForSdl(k.scancode, k.mod);
@@ -214,16 +263,17 @@ void WindowPlatform::fetchKeys(std::vector<console::KeyEvent>& out, console::Mic
     takeEvents(out);
     const console::Micros t = now();
     const BlinkPhases phases = phasesAt(t);
-    if (needsDraw_ || (blinking_ && phases.glyphsOn != shown_.glyphsOn) ||
+    if (surfaceStale_ || exposed_ || (blinking_ && phases.glyphsOn != shown_.glyphsOn) ||
         (frame_.cursorShown && phases.cursorOn != shown_.cursorOn))
-      show();
+      show(phases);
     if (out.size() > before || waitUntil <= t) return;
     if (options_.whenIdle && !hookRan) {
       hookRan = true;  // once per wait: blink changes wake the loop again
       options_.whenIdle(*this);
       continue;
     }
-    const console::Micros deadline = std::min(waitUntil, nextPhaseChange(t));
+    const console::Micros deadline =
+        std::min({waitUntil, nextPhaseChange(t), tones_->service(t)});
     SDL_Event event;
     int got = 0;
     if (deadline == console::kForever) {
@@ -237,11 +287,9 @@ void WindowPlatform::fetchKeys(std::vector<console::KeyEvent>& out, console::Mic
 }
 
 void WindowPlatform::startTone(double frequencyHz, console::Micros duration) {
-  if (tones_) tones_->start(now(), frequencyHz, duration);
+  tones_->start(now(), frequencyHz, duration);
 }
 
-void WindowPlatform::stopTone() {
-  if (tones_) tones_->stop();
-}
+void WindowPlatform::stopTone() { tones_->stop(); }
 
 }  // namespace platform

@@ -1,12 +1,16 @@
 // The console's platform in a window of its own (SDL2): the PC's display rather than a
 // terminal's picture of it. The 80x25 text area is drawn from the PC font in the PC's colours,
 // scaled by whole numbers and centred in the border colour; blinking glyphs and the cursor
-// blink on our own clock at the PC's rates. Keys come from the physical keys through the PC
-// keyboard's table, typed text as code page 437; tones are square waves on the sound device.
+// blink on our own clock at the PC's rates. The picture is painted in software straight into the
+// window's own surface (no GPU context and its threads), only the cells that change, and shown
+// only when something did; between changes the program sleeps in the event wait until the next
+// blink or cursor phase. Keys come from the physical keys through the PC keyboard's table, typed
+// text as code page 437; tones are square waves on the sound device, opened at the first tone.
 // Closing the window ends the program as a terminal's hang-up does (TerminalClosed).
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -18,10 +22,10 @@
 #include "platform/window/hang_up_watcher.h"
 #include "platform/window/sdl_tones.h"
 #include "platform/window/text_area.h"
+#include "platform/window/x11_picture.h"
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
+struct SDL_Surface;
 union SDL_Event;
 
 namespace platform {
@@ -50,6 +54,8 @@ class WindowPlatform final : public console::Platform {
     // SIGHUP and SIGTERM end the program in order (TerminalClosed with the signal, at the next
     // look for keys) rather than at once, so that it can keep its work.
     bool endInOrderOnHangUp = false;
+    // Called once, at the first tone, when there is no sound device (why not).
+    std::function<void(const std::string&)> whenNoSound;
   };
 
   // Throws font::FontError when the PC font cannot be read and WindowUnavailable when no window
@@ -83,14 +89,17 @@ class WindowPlatform final : public console::Platform {
   Placement placement() const;
   const console::StoredFrame& lastFrame() const { return frame_; }
   SDL_Window* window() const { return window_; }
-  bool soundAvailable() const { return tones_ && tones_->available(); }
+  // The sound device, open only while tones sound and for a short while after.
+  const SdlTones& tones() const { return *tones_; }
 
  private:
   void release();
   BlinkPhases phasesAt(console::Micros t) const;
   console::Micros nextPhaseChange(console::Micros t) const;
-  void drawScene(BlinkPhases phases);
-  void show();
+  // Takes the window's surface (again, after a resize) and paints into it from scratch.
+  void attachSurface();
+  // Paints what changed for the phases given and puts it on the screen.
+  void show(BlinkPhases phases);
   void takeEvents(std::vector<console::KeyEvent>& out);
   void handle(const SDL_Event& event, std::vector<console::KeyEvent>& out);
 
@@ -98,18 +107,21 @@ class WindowPlatform final : public console::Platform {
   font::PcGlyphs glyphs_;
   bool videoStarted_ = false;
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
-  std::vector<std::uint32_t> pixels_;
+  std::unique_ptr<X11Picture> x11_;  // on X11: pixels of our own, put up by Xlib
+  SDL_Surface* surface_ = nullptr;   // elsewhere the window's, owned by SDL
+  SDL_Surface* shadow_ = nullptr;   // 32-bit pixels painted for a surface of another depth
+  TextAreaCanvas canvas_;
+  std::vector<PixelRect> changed_;
   std::optional<HangUpWatcher> hangUp_;  // before SDL starts, so its threads block the signals
-  std::optional<SdlTones> tones_;        // opened once the window is there
+  std::optional<SdlTones> tones_;
   PosixFileStore files_;
   console::Micros epoch_;
 
   console::StoredFrame frame_;
-  bool blinking_ = false;     // some cell of the frame blinks
-  bool needsDraw_ = true;     // the window's contents are stale
-  BlinkPhases shown_{};       // the phases last drawn
+  bool blinking_ = false;        // some cell of the frame blinks
+  bool surfaceStale_ = true;     // resized: the surface must be taken again
+  bool exposed_ = false;         // the window's contents were lost: put them up again
+  BlinkPhases shown_{};          // the phases last drawn
   bool textFollows_ = false;  // the last key pressed gave its own event; drop the text it types
   static constexpr console::Micros kInputCheckInterval = 1'000;
   console::Micros lastInputCheck_ = 0;

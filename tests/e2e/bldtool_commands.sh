@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # bldtool and vidpad --play as a user runs them: the README's example (blank slots made by
-# import, the boxed title played and dumped, its picture exported), exports and imports of the
+# bldtool new, the boxed title played and dumped, its picture exported), exports and imports of the
 # all-codes and all-attributes screens that give back every byte, and the exit codes of
 # mistakes. Needs no terminal.
 set -euo pipefail
@@ -17,8 +17,7 @@ trap 'rm -rf "$work"' EXIT
 cd "$work"
 
 # --- The README's example.
-: >empty.txt
-for s in A B C D; do "$bldtool" import empty.txt "SCRN$s.BLD"; done
+"$bldtool" new SCRN{A,B,C,D}.BLD
 status=0
 "$vidpad" --play "$top/docs/title.key" --dump pages >frame.txt 2>err.txt || status=$?
 ((status == 3)) || fail "the title script: exit $status: $(cat err.txt)"
@@ -50,6 +49,8 @@ expect() {  # STATUS COMMAND...
 expect 2 "$bldtool"
 expect 2 "$bldtool" export CODES.BLD CODES.XYZ
 expect 1 "$bldtool" show NOSUCH.BLD
+: >empty.txt
 expect 1 "$bldtool" show empty.txt
+expect 1 "$bldtool" new SCRNA.BLD
 expect 2 "$vidpad" --play
 echo "bldtool commands: all passed"

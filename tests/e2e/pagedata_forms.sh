@@ -2,8 +2,8 @@
 # Every form of PAGEDATA's command line, run in a real BASIC interpreter: on the all-codes page,
 # the all-attributes page and two designed screens, each program must run without a message
 # of the interpreter's and leave the text memory equal to the screen image, byte for byte. Then
-# another page, no wait with line numbers near the top, and a real MERGE into a program that
-# has DATA of its own.
+# another page, no wait with line numbers near the top, a border colour set first (which the
+# interpreter refuses outside 0-15), and a real MERGE into a program that has DATA of its own.
 set -euo pipefail
 skip() { echo "SKIP: $*"; exit 77; }
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -48,14 +48,19 @@ same_page() {
 check() {
   local case=$1 screen=$2
   shift 2
-  local dir="$work/$case" page=0 wait=yes arg
+  local dir="$work/$case" page=0 wait=yes border="" arg
   for arg in "$@"; do [[ "$arg" == --no-wait ]] && wait=no; done
   for ((i = 1; i <= $#; i++)); do [[ "${!i}" == --page ]] && { j=$((i + 1)); page=${!j}; }; done
+  for ((i = 1; i <= $#; i++)); do [[ "${!i}" == --border ]] && { j=$((i + 1)); border=${!j}; }; done
   mkdir -p "$dir"
   cp "$screens/$screen.BLD" "$dir/"
   (cd "$dir" && "$pagedata" "$@" -o PROG.BAS "$screen.BLD" 2>"$dir/warnings") ||
     fail "$case: pagedata failed: $(cat "$dir/warnings")"
   [[ "$(tail -c 1 "$dir/PROG.BAS" | od -An -tu1 | tr -d ' ')" == 26 ]] || fail "$case: no end byte"
+  if [[ -n "$border" ]]; then
+    head -1 "$dir/PROG.BAS" | LC_ALL=C grep -qaE "^[0-9]+ COLOR ,,$border("$'\r'"|:)" ||
+      fail "$case: the border is not set first: $(head -1 "$dir/PROG.BAS")"
+  fi
   if ! LC_ALL=C awk '{ if (length($0) > 256) exit 1 }' "$dir/PROG.BAS"; then
     fail "$case: a line longer than 255 characters"
   fi
@@ -116,6 +121,7 @@ for form in data bload compact print; do
   for screen in CODES ATTRS BLANKS BOX FORM; do run check "$form-$screen" "$screen" --form "$form"; done
   run check "$form-page2" FORM --form "$form" --page 2
   run check "$form-nowait" BOX --form "$form" --page 3 --no-wait --start 65000 --step 7
+  run check "$form-border" FORM --form "$form" --border 15
 done
 for form in bload compact print; do run merge "$form" FORM; done
 run check bload-slotb SLOTB --form bload

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # PAGEDATA through the real terminal front end in tmux: the explanation screen in its colours, the
 # prompt, a typed name, the count and STOP, the program written, and the terminal restored after
-# a success and after a failure, whose message then stands on the shell's screen.
+# a success and after a failure, whose message stands once on the last screen.
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
 build=$(cd "${1:?build folder}" && pwd)
@@ -56,13 +56,14 @@ expected=$(printf '%s\n' "${prompt}BOX" " 3847" "STOP" "EXIT=0")
 cmp -s "$E2E_WORK/BOX.BAS" "$data/BOX.BAS" || fail "BOX.BAS differs from the golden program"
 next_part
 
-# --- A failure: the message on PAGEDATA's screen, then on standard error once the terminal is back.
+# --- A failure: the message on PAGEDATA's screen, which stays in view, and only there.
 start 80 25 "$pagedata"
 wait_for "ENTER THE FILENAME"
 t send-keys N O P E Enter
 wait_for "EXIT=1"
 restored
-screen | grep -qF "pagedata: File not found: NOPE.BLD" || { screen >&2; fail "no error message"; }
+[[ $(screen | grep -c "File not found: NOPE.BLD") == 1 ]] || { screen >&2; fail "not shown once"; }
+screen | grep -qF "pagedata:" && { screen >&2; fail "shown again on standard error"; }
 [[ ! -e "$E2E_WORK/NOPE.BLD" && ! -e "$E2E_WORK/NOPE.BAS" ]] || fail "files made for a missing name"
 
 # --- Ctrl+C at the prompt ends the program and restores the terminal.

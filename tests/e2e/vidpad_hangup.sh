@@ -42,7 +42,10 @@ wait_for "and B"
 kill -HUP "$(pane_pid vidpad)"
 wait_for "EXIT="
 screen | grep -q "EXIT=129" || fail "not ended by the hang-up: $(screen | grep EXIT=)"
-screen | grep -qF "unsaved work kept in SCRNA.SAV SCRNB.SAV" || fail "no word of the files kept"
+for s in A B; do
+  screen | grep -qF "vidpad: unsaved work kept in SCRN$s.SAV; rename it to SCRN$s.BLD to take it back" ||
+    fail "no word of SCRN$s.SAV kept"
+done
 restored
 cmp <(expected_sav 0 "Slot A text") "$E2E_WORK/SCRNA.SAV" || fail "SCRNA.SAV is not slot A"
 cmp <(expected_sav 1 "and B") "$E2E_WORK/SCRNB.SAV" || fail "SCRNB.SAV is not slot B"
@@ -59,8 +62,8 @@ E2E_SOCKET="${E2E_SOCKET}-again"
 start 80 25 "$vidpad"
 wait_for "PRESS ANY KEY TO CONTINUE..."
 # The notice is written over its row after the prompt row.
-wait_for "HANG-UP RECOVERY: SCRNA.SAV SCRNB.SAV (SEE README)"
-[[ "$(row 22)" == "      HANG-UP RECOVERY: SCRNA.SAV SCRNB.SAV (SEE README)"* ]] ||
+wait_for "UNSAVED WORK KEPT: SCRNA.SAV SCRNB.SAV (SEE README)"
+[[ "$(row 22)" == "      UNSAVED WORK KEPT: SCRNA.SAV SCRNB.SAV (SEE README)"* ]] ||
   fail "title screen row 22: $(row 22)"
 t send-keys x
 answer_slot_prompts

@@ -78,7 +78,9 @@ t send-keys 'echo "EXIT""=$?"' Enter
 wait_for "EXIT="
 screen | grep -q "EXIT=0" || fail "VIDPAD did not end normally after suspends: $(screen | grep EXIT=)"
 given_back
-[[ ! -e "$E2E_WORK/SCRNA.SAV" ]] || fail "F10 kept work it was told to throw away"
+# F10 keeps the typed slot, as it always does now.
+[[ -e "$E2E_WORK/SCRNA.SAV" ]] || fail "F10 did not keep the typed slot"
+rm "$E2E_WORK/SCRNA.SAV"
 
 # SIGTERM to the suspended job (the shell continues it in the background): the work is kept,
 # nothing is drawn, the shell keeps the terminal.

@@ -39,6 +39,7 @@ while IFS='#' read -r expected words; do
 done <<CASES
 --window                                         # vidpad --w
 --dump|--help|--play|--sound|--tones|--version|--window  # vidpad --
+sub                                              # vidpad ''
 -|$everything                                    # vidpad --play ''
 sub                                              # vidpad --dump ''
 $screens                                         # pagedata ''
@@ -47,10 +48,11 @@ box.bld                                          # pagedata --form print b
 compact                                          # pagedata --form c
 0|1|2|3                                          # pagedata --page ''
 --no-wait                                        # pagedata --no
+                                                 # pagedata --border ''
                                                  # pagedata --start ''
 $screens                                         # pagedata -- ''
 $everything                                      # pagedata -o ''
---help|--version|export|help|import|show         # bldtool ''
+--help|--version|export|help|import|new|show     # bldtool ''
 export                                           # bldtool ex
 $screens                                         # bldtool show ''
 --16|--border                                    # bldtool show SCRNA.BLD --
@@ -62,6 +64,7 @@ art.ANS|notes.txt|page.html|pic.png|raw.bin|sub  # bldtool export --scale 2 --bo
 art.ANS|notes.txt|raw.bin|sub                    # bldtool import ''
 $screens                                         # bldtool import art.ANS ''
 --page                                           # bldtool import art.ANS x.BLD --
+--colours|--force                                # bldtool new x.BLD --
                                                  # bldtool frob ''
 CASES
 ((failures == 0)) || fail "$failures completions wrong"

@@ -154,8 +154,12 @@ std::vector<std::uint8_t> sauceRecord(const SauceInfo& info, std::size_t fileSiz
   return r;
 }
 
+AnsiReadOptions ansReadOptions(int screen) {
+  return {AnsiReadOptions::Encoding::Cp437, true, screen};
+}
+
 ScreenPage readAns(std::span<const std::uint8_t> bytes, int screen) {
-  return readAnsi(bytes, {AnsiReadOptions::Encoding::Cp437, true, screen});
+  return readAnsi(bytes, ansReadOptions(screen));
 }
 
 }  // namespace bldtool

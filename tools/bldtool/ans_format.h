@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/bldtool/ansi_reader.h"
 #include "tools/bldtool/screen_page.h"
 
 namespace bldtool {
@@ -32,6 +33,8 @@ std::vector<std::uint8_t> sauceRecord(const SauceInfo& info, std::size_t fileSiz
 
 // An ANSI file onto a screen: screen 1 is rows 1-24 of the art, screen 2 the next 24, ...
 ScreenPage readAns(std::span<const std::uint8_t> bytes, int screen = 1);
+// How an ANSI file is read (ansi_reader.h), for reading one a piece at a time.
+AnsiReadOptions ansReadOptions(int screen);
 
 // The stand-in glyph an ANSI file shows for a code it cannot carry; the code itself for others.
 std::uint8_t ansStandIn(std::uint8_t code);

@@ -1,6 +1,7 @@
 #include "tools/bldtool/ansi_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,8 +17,10 @@ using Encoding = AnsiReadOptions::Encoding;
 
 constexpr char32_t kTab = 9, kLineFeed = 10, kCarriageReturn = 13, kEndOfFile = 26, kEscape = 27;
 constexpr int kTabStop = 8;
-constexpr int kMaxParameter = 99999;
-constexpr long long kMaxRow = 1'000'000;  // a cursor sent further down writes nothing we keep
+// Rows and parameters are counted exactly up to here; an input that goes further is refused.
+constexpr long long kMaxRow = 1'000'000'000'000'000'000;
+constexpr long long kLeftOut = -1;  // a parameter not given
+constexpr std::size_t kPieceBytes = 65536;
 
 // One character of the input: what it is (for controls and escape sequences) and the PC code it
 // is drawn with.
@@ -31,52 +34,43 @@ std::uint8_t pcCodeOf(char32_t cp) {
   return platform::cp437FromUnicode(cp).value_or(static_cast<std::uint8_t>('?'));
 }
 
-// Decodes UTF-8; a byte that does not start a well-formed character stands for itself as a PC
-// code (and is no control).
-std::vector<Unit> decodeUtf8(std::span<const std::uint8_t> b) {
-  std::vector<Unit> units;
-  units.reserve(b.size());
-  std::size_t at = 0;
-  if (b.size() >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) at = 3;  // byte order mark
-  while (at < b.size()) {
-    const platform::Utf8Char c = platform::readUtf8(b, at);
-    if (!c.ok()) {
-      units.push_back({0xFFFD, b[at]});
-      ++at;
-      continue;
-    }
-    units.push_back({c.cp, pcCodeOf(c.cp)});
-    at += c.length;
-  }
-  return units;
-}
+}  // namespace
 
-std::vector<Unit> decodeCp437(std::span<const std::uint8_t> b) {
-  std::vector<Unit> units;
-  units.reserve(b.size());
-  for (std::uint8_t byte : b) units.push_back({byte, byte});
-  return units;
-}
-
-class Reader {
+class AnsiReader::Impl {
  public:
-  explicit Reader(const AnsiReadOptions& options)
+  explicit Impl(const AnsiReadOptions& options)
       : options_(options),
         top_(static_cast<long long>(std::max(options.screen, 1) - 1) * kScreenRows) {}
 
-  ScreenPage run(const std::vector<Unit>& units) {
-    for (std::size_t at = 0; at < units.size();) {
-      const char32_t cp = units[at].cp;
-      if (cp == kEndOfFile) break;
-      if (cp == kEscape) {
-        at = escape(units, at + 1);
-        continue;
-      }
-      control(units[at]);
-      ++at;
+  void feed(std::span<const std::uint8_t> b) {
+    if (options_.encoding == Encoding::Cp437) {
+      for (std::uint8_t byte : b) unit({byte, byte});
+      return;
     }
+    // A character cut at the end of the last piece, completed a byte at a time from this one.
+    while (!cut_.empty() && !b.empty()) {
+      cut_.push_back(b.front());
+      b = b.subspan(1);
+      const platform::Utf8Char c = platform::readUtf8(cut_, 0);
+      if (c.status == platform::Utf8Char::Status::Cut) continue;
+      utf8Character(c, cut_.front());
+      const std::vector<std::uint8_t> rest(cut_.begin() + static_cast<std::ptrdiff_t>(
+                                                              c.ok() ? c.length : 1),
+                                           cut_.end());
+      cut_.clear();
+      decodeUtf8(rest, false);
+    }
+    decodeUtf8(b, false);
+  }
+
+  ScreenPage finish() {
+    const std::vector<std::uint8_t> rest(std::move(cut_));
+    cut_.clear();
+    decodeUtf8(rest, true);
     return page_;
   }
+
+  long long rows() const { return rows_; }
 
  private:
   struct Colours {
@@ -85,6 +79,65 @@ class Reader {
     bool bold = false, blink = false, inverse = false;
   };
 
+  // Decodes UTF-8 to the end, or to a character cut at the end of a piece, which is kept for the
+  // next (at the last piece, its bytes count as PC codes).
+  void decodeUtf8(std::span<const std::uint8_t> b, bool last) {
+    for (std::size_t at = 0; at < b.size();) {
+      const platform::Utf8Char c = platform::readUtf8(b, at);
+      if (c.status == platform::Utf8Char::Status::Cut && !last) {
+        cut_.assign(b.begin() + static_cast<std::ptrdiff_t>(at), b.end());
+        return;
+      }
+      utf8Character(c, b[at]);
+      at += c.ok() ? c.length : 1;
+    }
+  }
+
+  // A byte that does not start a well-formed character stands for itself as a PC code (and is no
+  // control).
+  void utf8Character(const platform::Utf8Char& c, std::uint8_t lead) {
+    const bool first = !started_;
+    started_ = true;
+    if (!c.ok()) {
+      unit({0xFFFD, lead});
+      return;
+    }
+    if (first && c.cp == 0xFEFF) return;  // a byte order mark
+    unit({c.cp, pcCodeOf(c.cp)});
+  }
+
+  enum class State { Text, Escape, Sequence, Ended };
+
+  void unit(const Unit& u) {
+    switch (state_) {
+      case State::Ended:
+        return;
+      case State::Text:
+        if (u.cp == kEndOfFile) {
+          state_ = State::Ended;
+        } else if (u.cp == kEscape) {
+          state_ = State::Escape;
+        } else {
+          control(u);
+        }
+        return;
+      case State::Escape:
+        state_ = State::Text;
+        if (u.cp == '[') {
+          startSequence();
+          return;
+        }
+        if (u.cp == '7') saved_ = {row_, col_};
+        if (u.cp == '8') restore();
+        // A control character in its place is not part of the escape: it is read as itself.
+        if (u.cp < 0x20) unit(u);
+        return;
+      case State::Sequence:
+        sequenceUnit(u);
+        return;
+    }
+  }
+
   void control(const Unit& u) {
     switch (u.cp) {
       case kCarriageReturn:
@@ -92,6 +145,7 @@ class Reader {
         pendingWrap_ = false;
         return;
       case kLineFeed:  // every stream we read ends its lines with CR LF or LF alone
+        reached(row_);
         newLine();
         return;
       case kTab:
@@ -103,8 +157,17 @@ class Reader {
     }
   }
 
+  // Rows down from row, refused past what can be counted.
+  static long long down(long long row, long long n) {
+    if (n > kMaxRow - row)
+      throw AnsiInputError("the input moves the cursor past row " + std::to_string(kMaxRow));
+    return row + n;
+  }
+
+  void reached(long long row) { rows_ = std::max(rows_, row + 1); }
+
   void newLine() {
-    row_ = std::min(row_ + 1, kMaxRow);
+    row_ = down(row_, 1);
     col_ = 0;
     pendingWrap_ = false;
   }
@@ -116,6 +179,7 @@ class Reader {
       literal_.reset();
     }
     store(row_, col_, Cell{code, attribute()});
+    reached(row_);
     if (col_ < kScreenCols - 1) {
       ++col_;
     } else if (options_.immediateWrap) {
@@ -130,102 +194,118 @@ class Reader {
     if (r >= 0 && r < kScreenRows) setCell(page_, static_cast<int>(r), col, cell);
   }
 
-  std::uint8_t attribute() const {
-    int fg = colours_.bold ? (colours_.fg | 8) : colours_.fg;
-    int bg = colours_.bg;
-    if (colours_.inverse) {
+  std::uint8_t attribute() const { return attributeOf(colours_); }
+
+  static std::uint8_t attributeOf(const Colours& colours) {
+    int fg = colours.bold ? (colours.fg | 8) : colours.fg;
+    int bg = colours.bg;
+    if (colours.inverse) {
       const int swapped = bg | (fg & 8);
       bg = fg & 7;
       fg = swapped;
     }
-    return static_cast<std::uint8_t>(fg | bg << 4 | (colours_.blink ? kBlinkBit : 0));
+    return static_cast<std::uint8_t>(fg | bg << 4 | (colours.blink ? kBlinkBit : 0));
   }
 
-  // After ESC: a control sequence (ESC [ parameters intermediates final) or a two-character
-  // escape. Gives where reading goes on.
-  std::size_t escape(const std::vector<Unit>& units, std::size_t at) {
-    if (at >= units.size()) return at;
-    const char32_t introducer = units[at].cp;
-    if (introducer != '[') {
-      if (introducer == '7') saved_ = {row_, col_};
-      if (introducer == '8') restore();
-      // A control character in its place is not part of the escape: it is read as itself.
-      return introducer < 0x20 ? at : at + 1;
-    }
-    std::string parameters;
-    for (++at; at < units.size(); ++at) {
-      const char32_t c = units[at].cp;
-      if (c >= 0x20 && c <= 0x3F) {
-        parameters.push_back(static_cast<char>(c));
-      } else if (c >= 0x40 && c <= 0x7E) {
-        sequence(parameters, static_cast<char>(c));
-        return at + 1;
-      } else {
-        return at;  // not a well-formed sequence: drop it and read on from here
-      }
-    }
-    return at;
+  // A control sequence, ESC [ parameters intermediates final, read a character at a time. Its
+  // parameters are taken as they end: the first two are kept for the cursor's sequences, and
+  // every one goes through the colour settings on a copy that the final 'm' makes the drawing
+  // colours. So a sequence of any length holds no more than that.
+  void startSequence() {
+    state_ = State::Sequence;
+    firstByte_ = true;
+    ignored_ = false;
+    value_ = kLeftOut;
+    parameters_ = 0;
+    first_ = {kLeftOut, kLeftOut};
+    sgrColours_ = colours_;
+    sgrLiteral_ = literal_;
+    extended_ = Extended::None;
   }
 
-  static std::vector<int> numbers(const std::string& parameters) {
-    std::vector<int> out;
-    int value = -1;  // -1: left out
-    for (char c : parameters) {
+  void sequenceUnit(const Unit& u) {
+    const char32_t c = u.cp;
+    if (c >= 0x20 && c <= 0x3F) {
+      // Private sequences (ESC [ ? ..., ESC [ = ..., ...) and ones with intermediates set modes
+      // of a terminal that a screen has none of.
+      if ((firstByte_ && c >= 0x3C) || c <= 0x2F) ignored_ = true;
+      firstByte_ = false;
       if (c >= '0' && c <= '9') {
-        value = std::min((value < 0 ? 0 : value) * 10 + (c - '0'), kMaxParameter);
+        const long long digit = c - '0';
+        value_ = value_ > kMaxRow / 10 ? kMaxRow + 1
+                                       : std::min((value_ < 0 ? 0 : value_) * 10 + digit, kMaxRow + 1);
       } else if (c == ';' || c == ':') {
-        out.push_back(value);
-        value = -1;
+        endParameter();
       }
+      return;
     }
-    out.push_back(value);
-    return out;
+    state_ = State::Text;
+    if (c >= 0x40 && c <= 0x7E) {
+      endParameter();
+      if (!ignored_) sequence(static_cast<char>(c));
+      return;
+    }
+    unit(u);  // not a well-formed sequence: drop it and read on from here
   }
 
-  static int arg(const std::vector<int>& p, std::size_t i, int fallback) {
-    return i < p.size() && p[i] > 0 ? p[i] : fallback;
+  void endParameter() {
+    if (parameters_ < 2) first_[static_cast<std::size_t>(parameters_)] = value_;
+    ++parameters_;
+    sgrParameter(value_);
+    value_ = kLeftOut;
   }
 
-  void sequence(const std::string& parameters, char final) {
-    // Private sequences (ESC [ ? ..., ESC [ = ..., ...) and ones with intermediates set modes
-    // of a terminal that a screen has none of.
-    if (!parameters.empty() && parameters.front() >= 0x3C) return;
-    if (parameters.find_first_of(" !\"#$%&'()*+,-./") != std::string::npos) return;
-    const std::vector<int> p = numbers(parameters);
-    const int n = arg(p, 0, 1);
+  // Parameter i as a count: its value, or fallback where it is left out or 0. Past what can be
+  // counted, the sequence is refused where its count moves the cursor down.
+  long long count(std::size_t i, long long fallback) const {
+    return first_[i] > 0 ? first_[i] : fallback;
+  }
+  long long rowCount(std::size_t i) const {
+    const long long n = count(i, 1);
+    if (n > kMaxRow)
+      throw AnsiInputError("the input moves the cursor past row " + std::to_string(kMaxRow));
+    return n;
+  }
+  int column(std::size_t i) const {
+    return static_cast<int>(std::min<long long>(count(i, 1), kScreenCols)) - 1;
+  }
+  int columns() const { return static_cast<int>(std::min<long long>(count(0, 1), kScreenCols)); }
+
+  void sequence(char final) {
     if (final != 'm') pendingWrap_ = false;
     switch (final) {
       case 'm':
-        sgr(p);
+        colours_ = sgrColours_;
+        literal_ = sgrLiteral_;
         break;
       case 'A':
-        row_ = std::max(row_ - n, 0LL);
+        row_ = std::max(row_ - std::min(count(0, 1), row_), 0LL);
         break;
       case 'B':
-        row_ = std::min(row_ + n, kMaxRow);
+        row_ = down(row_, rowCount(0));
         break;
       case 'C':
-        col_ = std::min(col_ + n, kScreenCols - 1);
+        col_ = std::min(col_ + columns(), kScreenCols - 1);
         break;
       case 'D':
-        col_ = std::max(col_ - n, 0);
+        col_ = std::max(col_ - columns(), 0);
         break;
       case 'E':
-        row_ = std::min(row_ + n, kMaxRow), col_ = 0;
+        row_ = down(row_, rowCount(0)), col_ = 0;
         break;
       case 'F':
-        row_ = std::max(row_ - n, 0LL), col_ = 0;
+        row_ = std::max(row_ - std::min(count(0, 1), row_), 0LL), col_ = 0;
         break;
       case 'G':
-        col_ = std::min(n, kScreenCols) - 1;
+        col_ = column(0);
         break;
       case 'd':
-        row_ = n - 1;
+        row_ = rowCount(0) - 1;
         break;
       case 'H':
       case 'f':
-        row_ = n - 1;
-        col_ = std::min(arg(p, 1, 1), kScreenCols) - 1;
+        row_ = rowCount(0) - 1;
+        col_ = column(1);
         break;
       case 's':
         saved_ = {row_, col_};
@@ -234,10 +314,10 @@ class Reader {
         restore();
         break;
       case 'J':
-        eraseScreen(p[0] < 0 ? 0 : p[0]);
+        eraseScreen(first_[0] < 0 ? 0 : first_[0]);
         break;
       case 'K':
-        eraseLine(p[0] < 0 ? 0 : p[0]);
+        eraseLine(first_[0] < 0 ? 0 : first_[0]);
         break;
       default:
         break;  // modes, the cursor's look, reports: nothing on a screen
@@ -252,17 +332,18 @@ class Reader {
   }
 
   void eraseCells(long long row, int from, int to) {
+    reached(row_);
     const Cell blank{' ', attribute()};
     for (int c = from; c <= to; ++c) store(row, c, blank);
   }
 
-  void eraseLine(int mode) {
+  void eraseLine(long long mode) {
     if (mode == 0) eraseCells(row_, col_, kScreenCols - 1);
     if (mode == 1) eraseCells(row_, 0, col_);
     if (mode == 2) eraseCells(row_, 0, kScreenCols - 1);
   }
 
-  void eraseScreen(int mode) {
+  void eraseScreen(long long mode) {
     if (mode == 0) {
       eraseLine(0);
       for (long long r = std::max(row_ + 1, top_); r < top_ + kScreenRows; ++r)
@@ -279,67 +360,72 @@ class Reader {
     }
   }
 
-  // A colour given as 5;n or 2;r;g;b after 38 or 48; i points at the 5 or 2 and is moved past.
-  static std::optional<platform::Rgb> extendedColour(const std::vector<int>& p, std::size_t& i) {
-    if (i >= p.size()) return std::nullopt;
-    const int kind = p[i];
-    if (kind == 5 && i + 1 < p.size()) {
-      const int index = std::clamp(p[i + 1], 0, 255);
-      i += 2;
-      return xtermColour(index);
+  // The colour settings of one parameter, on the sequence's copy. 38 and 48 take their colour
+  // as 5;n or 2;r;g;b from the parameters after them; any other form makes the rest of the list
+  // its operands.
+  enum class Extended { None, Kind, Index, Rgb, Rest };
+
+  void sgrParameter(long long raw) {
+    Colours& c = sgrColours_;
+    auto level = [](long long v) { return static_cast<int>(std::clamp(v, 0LL, 255LL)); };
+    switch (extended_) {
+      case Extended::Rest:
+        return;
+      case Extended::Kind:
+        extended_ = raw == 5 ? Extended::Index : raw == 2 ? Extended::Rgb : Extended::Rest;
+        levels_ = 0;
+        return;
+      case Extended::Index:
+        extendedColour(xtermColour(level(raw)));
+        return;
+      case Extended::Rgb:
+        rgb_[static_cast<std::size_t>(levels_++)] = static_cast<std::uint8_t>(level(raw));
+        if (levels_ == 3) extendedColour({rgb_[0], rgb_[1], rgb_[2]});
+        return;
+      case Extended::None:
+        break;
     }
-    if (kind == 2 && i + 3 < p.size()) {
-      auto level = [&](std::size_t k) {
-        return static_cast<std::uint8_t>(std::clamp(p[k], 0, 255));
-      };
-      const platform::Rgb rgb{level(i + 1), level(i + 2), level(i + 3)};
-      i += 4;
-      return rgb;
+    const long long v = raw < 0 ? 0 : raw;
+    if (v == 0) {
+      c = Colours{};
+    } else if (v == 1) {
+      c.bold = true;
+    } else if (v == 22) {
+      c.bold = false;
+    } else if (v == 5 || v == 6) {
+      c.blink = true;
+    } else if (v == 25) {
+      c.blink = false;
+    } else if (v == 7) {
+      c.inverse = true;
+    } else if (v == 27) {
+      c.inverse = false;
+    } else if (v >= 30 && v <= 37) {
+      c.fg = pcFromAnsi(static_cast<int>(v) - 30);
+    } else if (v == 39) {
+      c.fg = 7;
+    } else if (v >= 40 && v <= 47) {
+      c.bg = pcFromAnsi(static_cast<int>(v) - 40);
+    } else if (v == 49) {
+      c.bg = 0;
+    } else if (v >= 90 && v <= 97) {
+      c.fg = pcFromAnsi(static_cast<int>(v) - 90 + 8);
+    } else if (v >= 100 && v <= 107) {
+      c.bg = pcFromAnsi(static_cast<int>(v) - 100);  // a screen has no bright backgrounds
+    } else if (v == 38 || v == 48) {
+      extended_ = Extended::Kind;
+      extendedForeground_ = v == 38;
+    } else if (v >= kLiteralCodeSgrBase && v < kLiteralCodeSgrBase + 256) {
+      sgrLiteral_ = static_cast<std::uint8_t>(v - kLiteralCodeSgrBase);
     }
-    i = p.size();  // a form we cannot read: the rest of the list is its operands
-    return std::nullopt;
   }
 
-  void sgr(const std::vector<int>& p) {
-    for (std::size_t i = 0; i < p.size(); ++i) {
-      const int v = p[i] < 0 ? 0 : p[i];
-      if (v == 0) {
-        colours_ = Colours{};
-      } else if (v == 1) {
-        colours_.bold = true;
-      } else if (v == 22) {
-        colours_.bold = false;
-      } else if (v == 5 || v == 6) {
-        colours_.blink = true;
-      } else if (v == 25) {
-        colours_.blink = false;
-      } else if (v == 7) {
-        colours_.inverse = true;
-      } else if (v == 27) {
-        colours_.inverse = false;
-      } else if (v >= 30 && v <= 37) {
-        colours_.fg = pcFromAnsi(v - 30);
-      } else if (v == 39) {
-        colours_.fg = 7;
-      } else if (v >= 40 && v <= 47) {
-        colours_.bg = pcFromAnsi(v - 40);
-      } else if (v == 49) {
-        colours_.bg = 0;
-      } else if (v >= 90 && v <= 97) {
-        colours_.fg = pcFromAnsi(v - 90 + 8);
-      } else if (v >= 100 && v <= 107) {
-        colours_.bg = pcFromAnsi(v - 100);  // a screen has no bright backgrounds
-      } else if (v == 38 || v == 48) {
-        ++i;
-        if (auto rgb = extendedColour(p, i)) {
-          if (v == 38) colours_.fg = nearestPcColour(*rgb, 16);
-          if (v == 48) colours_.bg = nearestPcColour(*rgb, 8);
-        }
-        --i;
-      } else if (v >= kLiteralCodeSgrBase && v < kLiteralCodeSgrBase + 256) {
-        literal_ = static_cast<std::uint8_t>(v - kLiteralCodeSgrBase);
-      }
-    }
+  void extendedColour(const platform::Rgb& rgb) {
+    if (extendedForeground_)
+      sgrColours_.fg = nearestPcColour(rgb, 16);
+    else
+      sgrColours_.bg = nearestPcColour(rgb, 8);
+    extended_ = Extended::None;
   }
 
   AnsiReadOptions options_;
@@ -347,18 +433,40 @@ class Reader {
   ScreenPage page_ = blankPage();
   long long row_ = 0;
   int col_ = 0;
+  long long rows_ = 0;  // the rows the input fills
   bool pendingWrap_ = false;
   Colours colours_;
   std::optional<std::pair<long long, int>> saved_;
   std::optional<std::uint8_t> literal_;
+  State state_ = State::Text;
+  std::vector<std::uint8_t> cut_;  // a UTF-8 character cut at the end of a piece
+  bool started_ = false;
+  // The control sequence being read.
+  bool firstByte_ = false, ignored_ = false;
+  long long value_ = kLeftOut;
+  long long parameters_ = 0;
+  std::array<long long, 2> first_{kLeftOut, kLeftOut};
+  Colours sgrColours_;
+  std::optional<std::uint8_t> sgrLiteral_;
+  Extended extended_ = Extended::None;
+  bool extendedForeground_ = true;
+  int levels_ = 0;
+  std::array<std::uint8_t, 3> rgb_{};
 };
 
-}  // namespace
+AnsiReader::AnsiReader(const AnsiReadOptions& options) : impl_(std::make_unique<Impl>(options)) {}
+AnsiReader::~AnsiReader() = default;
+void AnsiReader::feed(std::span<const std::uint8_t> bytes) { impl_->feed(bytes); }
+ScreenPage AnsiReader::finish() { return impl_->finish(); }
+long long AnsiReader::rows() const { return impl_->rows(); }
+
+long long screensOf(long long rows) { return std::max((rows + kScreenRows - 1) / kScreenRows, 1LL); }
 
 ScreenPage readAnsi(std::span<const std::uint8_t> bytes, const AnsiReadOptions& options) {
-  const std::vector<Unit> units =
-      options.encoding == Encoding::Utf8 ? decodeUtf8(bytes) : decodeCp437(bytes);
-  return Reader(options).run(units);
+  AnsiReader reader(options);
+  for (std::size_t at = 0; at < bytes.size(); at += kPieceBytes)
+    reader.feed(bytes.subspan(at, std::min(kPieceBytes, bytes.size() - at)));
+  return reader.finish();
 }
 
 }  // namespace bldtool

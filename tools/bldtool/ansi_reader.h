@@ -3,11 +3,14 @@
 // taken to the nearest PC colour), cursor movement and position, save and restore, erasing,
 // tab stops every 8 columns, carriage return and line feed, and the end-of-file byte 26. Text
 // past column 80 wraps onto the next row. The canvas has no bottom: the screen kept is one window
-// of 24 rows of it.
+// of 24 rows of it. The input is read a piece at a time and only the window is kept, so an input
+// of any length costs the same memory.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
+#include <stdexcept>
 
 #include "tools/bldtool/screen_page.h"
 
@@ -29,7 +32,37 @@ struct AnsiReadOptions {
   int screen = 1;
 };
 
-// Characters that no escape sequence wrote stay blank in white on black (attribute 7).
+// An input whose cursor goes past the rows a screen's position can be counted in (10^18): its
+// screens cannot be told exactly, so it is refused.
+struct AnsiInputError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Reads an input fed in pieces of any size (a character or a sequence may span two).
+class AnsiReader {
+ public:
+  explicit AnsiReader(const AnsiReadOptions& options);
+  ~AnsiReader();
+  AnsiReader(const AnsiReader&) = delete;
+  AnsiReader& operator=(const AnsiReader&) = delete;
+
+  void feed(std::span<const std::uint8_t> bytes);
+  // After the last piece: the screen kept. Characters that nothing wrote stay blank in white on
+  // black (attribute 7).
+  ScreenPage finish();
+  // After finish: the rows the input fills, counted to the last row it writes a character onto,
+  // erases or ends a line on. Its screens are these, 24 at a time.
+  long long rows() const;
+
+ private:
+  class Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// The screens of 24 rows that rows rows make; at least 1, an empty input being one blank screen.
+long long screensOf(long long rows);
+
+// The whole input at once.
 ScreenPage readAnsi(std::span<const std::uint8_t> bytes, const AnsiReadOptions& options);
 
 // The private SGR parameter that writes the next character as a code the stream cannot carry:

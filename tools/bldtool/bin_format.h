@@ -15,4 +15,19 @@ std::vector<std::uint8_t> writeBin(const ScreenPage& page);
 // blank (a last character without its attribute included).
 ScreenPage readBin(std::span<const std::uint8_t> bytes, int screen = 1);
 
+// The same, fed a piece at a time, keeping only the screen asked for.
+class BinReader {
+ public:
+  explicit BinReader(int screen = 1);
+  void feed(std::span<const std::uint8_t> bytes);
+  ScreenPage finish();
+  // After finish: the screens the file's whole cells fill, at least 1.
+  long long screens() const;
+
+ private:
+  std::uint64_t from_;   // the first byte of the screen kept
+  std::uint64_t read_ = 0;
+  ScreenPage page_;
+};
+
 }  // namespace bldtool

@@ -11,6 +11,8 @@
 #include <charconv>
 #include <cstring>
 #include <ctime>
+#include <functional>
+#include <limits>
 #include <iterator>
 #include <optional>
 #include <ostream>
@@ -26,8 +28,10 @@
 #include "platform/terminal/terminal_caps.h"
 #include "platform/terminal/terminal_platform.h"
 #include "tools/bldtool/ans_format.h"
+#include "tools/bldtool/ansi_reader.h"
 #include "tools/bldtool/bin_format.h"
 #include "tools/bldtool/html_format.h"
+#include "tools/bldtool/new_command.h"
 #include "tools/bldtool/png_format.h"
 #include "tools/bldtool/text_format.h"
 
@@ -167,8 +171,10 @@ CommandLine parse(const std::vector<std::string>& args) {
 }
 
 // As on the PC, a name in another case is the same file: the folder's entry is read, the name as
-// given stays in the messages.
-std::vector<std::uint8_t> readInput(const std::string& path) {
+// given stays in the messages. The file comes a piece at a time, for readers that keep no more
+// of it than they need.
+void readInputPieces(const std::string& path,
+                     const std::function<void(std::span<const std::uint8_t>)>& take) {
   const std::string resolved = platform::PosixFileStore(".").resolveForRead(path);
   const int fd = ::open((resolved.empty() ? path : resolved).c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) cannotRead(path, errno);
@@ -178,16 +184,24 @@ std::vector<std::uint8_t> readInput(const std::string& path) {
   } closer{fd};
   struct stat st {};
   if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) cannotRead(path, EISDIR);
-  std::vector<std::uint8_t> bytes;
   std::array<std::uint8_t, 65536> chunk{};
-  while (bytes.size() <= kMaxInputBytes) {
+  std::size_t total = 0;
+  for (;;) {
     const ssize_t got = ::read(fd, chunk.data(), chunk.size());
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) cannotRead(path, errno);
     if (got == 0) break;
-    bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + got);
+    total += static_cast<std::size_t>(got);
+    if (total > kMaxInputBytes) throw Failure(path + " is too large");
+    take(std::span<const std::uint8_t>(chunk.data(), static_cast<std::size_t>(got)));
   }
-  if (bytes.size() > kMaxInputBytes) throw Failure(path + " is too large");
+}
+
+std::vector<std::uint8_t> readInput(const std::string& path) {
+  std::vector<std::uint8_t> bytes;
+  readInputPieces(path, [&](std::span<const std::uint8_t> piece) {
+    bytes.insert(bytes.end(), piece.begin(), piece.end());
+  });
   return bytes;
 }
 
@@ -271,7 +285,11 @@ int show(const CommandLine& cl, std::ostream& out) {
   const platform::TerminalCaps caps = platform::terminalCapsFromEnvironment();
   out << writeColourText(page,
                          {caps.trueColour && !cl.has("--16"), cl.number("--border", -1, 0, 31)});
+  errno = 0;
   out.flush();
+  if (!out)
+    throw Failure("cannot write to standard output" +
+                  (errno ? ": " + std::string(std::strerror(errno)) : std::string()));
   return kExitOk;
 }
 
@@ -330,13 +348,28 @@ int importScreen(const CommandLine& cl) {
     throw Usage("cannot tell the format of " + in + ": name it .ans, .bin or .txt");
   if (formatOf(outPath) != Format::Bld) throw Usage("the screen image is written as a .BLD file");
   cl.requireFor(Format::Bld, "import");
-  const int screen = cl.number("--page", 1, 1, 100000);
+  const int screen = cl.number("--page", 1, 1, std::numeric_limits<int>::max());
   requireAnotherFile(in, outPath);
-  const auto bytes = readInput(in);
   ScreenPage page{};
-  if (*format == Format::Ans) page = readAns(bytes, screen);
-  if (*format == Format::Bin) page = readBin(bytes, screen);
-  if (*format == Format::Txt) page = readText(bytes, screen);
+  long long screens = 1;
+  if (*format == Format::Bin) {
+    BinReader reader(screen);
+    readInputPieces(in, [&](std::span<const std::uint8_t> piece) { reader.feed(piece); });
+    page = reader.finish();
+    screens = reader.screens();
+  } else {
+    AnsiReader reader(*format == Format::Ans ? ansReadOptions(screen) : textReadOptions(screen));
+    try {
+      readInputPieces(in, [&](std::span<const std::uint8_t> piece) { reader.feed(piece); });
+    } catch (const AnsiInputError& e) {
+      throw Failure(in + ": " + e.what());
+    }
+    page = reader.finish();
+    screens = screensOf(reader.rows());
+  }
+  if (screen > screens)
+    throw Failure(in + " has " + std::to_string(screens) + (screens == 1 ? " page" : " pages") +
+                  " of 24 rows: there is no page " + std::to_string(screen));
   writeOutput(outPath, imageFileFromPage(page), Names::Pc);
   return kExitOk;
 }
@@ -352,6 +385,7 @@ std::string usageText() {
          "       bldtool export FILE.BLD OUT.html [--border N]\n"
          "       bldtool export FILE.BLD OUT.bin\n"
          "       bldtool import IN.{ans,bin,txt} OUT.BLD [--page N]\n"
+         "       bldtool new NAME.BLD... [--colours FG,BG] [--force]\n"
          "       bldtool --help | --version\n"
          "N of --border is a border colour 0-31; N of --page the screenful of 24 rows to take.\n";
 }
@@ -361,6 +395,7 @@ int runBldtool(const std::vector<std::string>& args, std::ostream& out, std::ost
     (args.empty() ? err : out) << usageText();
     return args.empty() ? kExitUsage : kExitOk;
   }
+  if (args[0] == "new") return newScreens(args, err);
   if (args[0] == "--version") {
     out << apps::versionText("bldtool");
     return kExitOk;

@@ -2,6 +2,7 @@
 //   show FILE.BLD [--border N]             the screen in the terminal, in its colours
 //   export FILE.BLD OUT.{png,ans,txt,html,bin} [options]
 //   import IN.{ans,bin,txt} OUT.BLD [--page N]
+//   new NAME.BLD... [--colours FG,BG] [--force]   blank screens
 // Output files are written through the project's file store: a failed write leaves an old file
 // whole, and names follow the PC's short-name rules.
 #pragma once

@@ -95,8 +95,12 @@ std::string writeColourText(const ScreenPage& page, const ColourTextOptions& opt
   return w.take();
 }
 
+AnsiReadOptions textReadOptions(int screen) {
+  return {AnsiReadOptions::Encoding::Utf8, false, screen};
+}
+
 ScreenPage readText(std::span<const std::uint8_t> bytes, int screen) {
-  return readAnsi(bytes, {AnsiReadOptions::Encoding::Utf8, false, screen});
+  return readAnsi(bytes, textReadOptions(screen));
 }
 
 }  // namespace bldtool

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+#include "tools/bldtool/ansi_reader.h"
 #include "tools/bldtool/screen_page.h"
 
 namespace bldtool {
@@ -26,6 +27,8 @@ std::string writeColourText(const ScreenPage& page, const ColourTextOptions& opt
 // stops every 8 columns. Colour escapes in it are followed, so a .TXT this program wrote comes
 // back in its colours. Screen 1 is the first 24 lines, 2 the next 24, ...
 ScreenPage readText(std::span<const std::uint8_t> bytes, int screen = 1);
+// How text is read (ansi_reader.h), for reading it a piece at a time.
+AnsiReadOptions textReadOptions(int screen);
 
 // A glyph as UTF-8.
 std::string utf8Glyph(std::uint8_t code);

@@ -10,10 +10,14 @@
 
 #include "console/platform.h"
 #include "console/text_console.h"
+#include "designer/recovery.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/script/key_script.h"
 
-namespace platform::script {
+namespace vidpad {
+
+using platform::RecordedTone;
+using platform::script::ScriptStep;
 
 constexpr int kPlayScriptEnded = 3;  // the script ran out while the designer waited for a key
 constexpr int kPlayFailed = 1;
@@ -38,17 +42,28 @@ struct PlayOutcome {
   std::array<std::uint8_t, console::kTextMemoryBytes> memory{};
   std::vector<RecordedTone> tones;
   console::Micros clock = 0;
+  designer::RecoveryOutcome keptAtQuit;  // unsaved work that quitting kept in recovery files
 };
 
-// Runs the designer over the files of directory. A wait begins once the designer waits for a key
-// after the keys before it. Nothing is written but what the designer writes itself.
-// prepare, when given, sees the platform before the designer starts (the program supplies its
-// help pages through it).
+// The next step of a script, nothing at its end. A mistake it finds (ScriptError, ScriptReadError)
+// ends the run where it stands: what the steps before it did, saves included, stays done.
+using StepSource = std::function<std::optional<ScriptStep>()>;
+// Each tone as it sounds; set, the outcome keeps none.
+using ToneSink = std::function<void(const RecordedTone&)>;
+
+// Runs the designer over the files of directory, reading the steps only as the designer takes
+// them. A wait begins once the designer waits for a key after the keys before it. Nothing is
+// written but what the designer writes itself. prepare, when given, sees the platform before the
+// designer starts (the program supplies its help pages through it).
+PlayOutcome play(const StepSource& steps, const std::string& directory,
+                 const PreparePlatform& prepare = {}, const ToneSink& tones = {});
 PlayOutcome play(const std::vector<ScriptStep>& steps, const std::string& directory,
                  const PreparePlatform& prepare = {});
 
-// play, then the frame goes to out, the pages to the dump folder and the tones to err; gives the
-// exit status.
+// play, then the frame goes to out and the pages to the dump folder; the tones go to err as they
+// sound. Gives the exit status.
+int playScript(const StepSource& steps, const PlayOptions& options, std::ostream& out,
+               std::ostream& err);
 int playScript(const std::vector<ScriptStep>& steps, const PlayOptions& options, std::ostream& out,
                std::ostream& err);
 
@@ -60,9 +75,10 @@ std::string frameText(const console::StoredFrame& frame);
 // One tone as the --tones lines show it: "tone 800 Hz 55 ms".
 std::string toneLine(double frequencyHz, console::Micros duration);
 
-// `vidpad --play SCRIPT|- [--dump DIR] [--tones]`: args are the words after the program's name;
-// "-" reads the script from in.
+// `vidpad --play SCRIPT|- [--dump DIR] [--tones] [FOLDER]`, options in any order: args are the
+// words after the program's name; "-" reads the script from in, as it is needed. The designer
+// works in FOLDER (made when missing); the script and DIR are named from the current folder.
 int runPlayCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
                    std::ostream& err, const PreparePlatform& prepare = {});
 
-}  // namespace platform::script
+}  // namespace vidpad

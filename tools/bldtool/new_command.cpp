@@ -1,0 +1,104 @@
+#include "tools/bldtool/new_command.h"
+
+#include <charconv>
+#include <optional>
+#include <ostream>
+#include <string_view>
+
+#include "console/basic_error.h"
+#include "platform/files/posix_file_store.h"
+#include "tools/bldtool/bldtool_command.h"
+#include "tools/bldtool/screen_page.h"
+
+namespace bldtool {
+namespace {
+
+struct Colours {
+  int fg = 7, bg = 0;  // white on black
+};
+
+std::optional<int> numberIn(std::string_view text, int lo, int hi) {
+  int n = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+  if (ec != std::errc() || end != text.data() + text.size() || n < lo || n > hi)
+    return std::nullopt;
+  return n;
+}
+
+// "FG,BG": a character colour 0-31 (16 and up blinking), a background 0-7.
+std::optional<Colours> coloursOf(std::string_view text) {
+  const auto comma = text.find(',');
+  if (comma == std::string_view::npos) return std::nullopt;
+  const auto fg = numberIn(text.substr(0, comma), 0, 31);
+  const auto bg = numberIn(text.substr(comma + 1), 0, 7);
+  if (!fg || !bg) return std::nullopt;
+  return Colours{*fg, *bg};
+}
+
+bool endsWithBld(std::string_view name) {
+  if (name.size() < 5) return false;
+  std::string ext(name.substr(name.size() - 4));
+  for (char& c : ext) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+  return ext == ".BLD";
+}
+
+}  // namespace
+
+int newScreens(const std::vector<std::string>& args, std::ostream& err) {
+  const std::string usage = "usage: bldtool new NAME.BLD... [--colours FG,BG] [--force]\n";
+  Colours colours;
+  bool force = false;
+  std::vector<std::string> names;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--force") {
+      force = true;
+    } else if (a == "--colours") {
+      const auto c = i + 1 < args.size() ? coloursOf(args[i + 1]) : std::nullopt;
+      if (!c) {
+        err << "bldtool: --colours takes FG,BG: a character colour 0-31 and a background 0-7\n"
+            << usage;
+        return kExitUsage;
+      }
+      colours = *c;
+      ++i;
+    } else if (a.starts_with("--")) {
+      err << "bldtool: unknown option " << a << "\n" << usage;
+      return kExitUsage;
+    } else if (!endsWithBld(a)) {
+      err << "bldtool: " << a << ": a screen image is written as a .BLD file\n" << usage;
+      return kExitUsage;
+    } else {
+      names.push_back(a);
+    }
+  }
+  if (names.empty()) {
+    err << usage;
+    return kExitUsage;
+  }
+  platform::PosixFileStore store(".");
+  if (!force) {
+    bool refused = false;
+    for (const std::string& name : names) {
+      const std::string existing = store.resolveForRead(name);
+      if (existing.empty()) continue;
+      err << "bldtool: " << existing << " is there already (--force replaces it)\n";
+      refused = true;
+    }
+    if (refused) return kExitFailed;
+  }
+  const auto attr = static_cast<std::uint8_t>(console::attributeFor(colours.fg, colours.bg));
+  const std::vector<std::uint8_t> file = imageFileFromPage(blankPage(attr));
+  int status = kExitOk;
+  for (const std::string& name : names) {
+    try {
+      store.replaceFile(name, file);
+    } catch (const console::BasicError& e) {
+      err << "bldtool: cannot write " << name << ": " << console::errorMessage(e.code()) << "\n";
+      status = kExitFailed;
+    }
+  }
+  return status;
+}
+
+}  // namespace bldtool
