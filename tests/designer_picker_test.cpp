@@ -6,7 +6,7 @@
 
 #include "console/screen_image_file.h"
 #include "designer/recovery.h"
-#include "platform/script/play_runner.h"
+#include "apps/play_runner.h"
 #include "tests/support/designer_fixture.h"
 
 using testing_support::DesignerRig;
@@ -32,7 +32,7 @@ struct PickerRig {
   }
   // The frame's row as text, as `vidpad --play` prints it.
   std::string frameRow(int row) const {
-    const std::string text = platform::script::frameText(rig.platform.lastFrame());
+    const std::string text = vidpad::frameText(rig.platform.lastFrame());
     std::size_t at = 0;
     for (int r = 1; r < row; ++r) at = text.find('\n', at) + 1;
     return text.substr(at, text.find('\n', at) - at);
