@@ -44,7 +44,7 @@ def script(changes, whole_page):
             words += ['"%s"' % chr(ord("A") + i % 26), "Right"]
         else:
             words.append(("Del", "Ins", "Alt+D", "Alt+I")[i % 10 - 6])
-    return "\n".join(words) + "\nF10\n"
+    return "\n".join(words) + "\nF10\n"  # quitting keeps slot A's work in SCRNA.SAV
 
 
 def run(vidpad, changes, whole_page):
@@ -58,7 +58,7 @@ def run(vidpad, changes, whole_page):
         report = os.path.join(base, "peak")
         start = time.monotonic()
         subprocess.run(["/usr/bin/time", "-o", report, "-f", "%M", vidpad, "--play", path],
-                       cwd=base, stdout=subprocess.DEVNULL, check=True)
+                       cwd=base, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
         seconds = time.monotonic() - start
         with open(report) as f:
             return int(f.read().split()[-1]), seconds
