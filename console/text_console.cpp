@@ -59,11 +59,34 @@ void TextConsole::present() {
   // Both programs keep the active and the visible page the same; the cursor belongs to the
   // page shown only then.
   frame.cursorShown = cursorShown_ && activePage_ == visiblePage_;
+  if (overlay_) {
+    std::copy_n(page, kPageBytes, composed_.begin());
+    for (std::size_t cell = 0; cell < overlay_->covers.size(); ++cell) {
+      if (!overlay_->covers[cell]) continue;
+      composed_[2 * cell] = overlay_->cells[2 * cell];
+      composed_[2 * cell + 1] = overlay_->cells[2 * cell + 1];
+    }
+    frame.cells = std::span<const std::uint8_t, kPageBytes>(composed_);
+    frame.cursorRow = overlay_->cursorRow;
+    frame.cursorCol = overlay_->cursorCol;
+    frame.cursorShown = overlay_->cursorShown;
+  }
   frame.cursorShape = cursorShape_;
   frame.borderColour = shownBorder_;
   platform_.present(frame);
   changed_ = false;
   changeSeen_ = false;
+}
+
+void TextConsole::showOverlay(const Overlay& overlay) {
+  overlay_ = overlay;
+  changed_ = true;
+}
+
+void TextConsole::hideOverlay() {
+  if (!overlay_) return;
+  overlay_.reset();
+  changed_ = true;
 }
 
 void TextConsole::markChanged(int offset) {

@@ -10,6 +10,7 @@
 
 #include "console/colours.h"
 #include "console/image_file_log.h"
+#include "console/overlay.h"
 #include "console/platform.h"
 
 namespace console {
@@ -71,6 +72,11 @@ class TextConsole {
   }
   // Waits until the tone that sounds has ended (keys arriving meanwhile are kept).
   void waitForTones();
+  // Frames show the overlay over the visible page (a copy is kept), until it is hidden. Text
+  // memory and the console's own cursor stay as they are.
+  void showOverlay(const Overlay& overlay);
+  void hideOverlay();
+  bool overlayShown() const { return overlay_.has_value(); }
 
   // State, for the programs' own use and for tests.
   int activePage() const { return activePage_; }
@@ -128,6 +134,8 @@ class TextConsole {
   Micros toneEnd_ = 0;
   int row25Overflows_ = 0;
   ImageFileLog imageFiles_;
+  std::optional<Overlay> overlay_;
+  std::array<std::uint8_t, kPageBytes> composed_{};  // the page with the overlay over it
 };
 
 }  // namespace console

@@ -26,7 +26,11 @@ constexpr std::array<Handler, console::kTrapCount> kHandlerTable{
 void armKeyTrapHandlers(Designer& d) {
   for (int n = 1; n <= console::kTrapCount; ++n) {
     Handler handler = kHandlerTable[static_cast<std::size_t>(n - 1)];
-    d.keys.setTrapHandler(n, [&d, handler] { handler(d); });
+    d.keys.setTrapHandler(n, [&d, handler] {
+      actionBoundary(d);
+      actionBegins(d, ActionKind::Other);
+      handler(d);
+    });
   }
 }
 

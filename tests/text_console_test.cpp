@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <tuple>
 
 #include "console/basic_error.h"
 #include "console/program_end.h"
@@ -267,3 +269,33 @@ TEST_F(TextConsoleTest, ChangesReachTheDisplayWhenTheProgramWaits) {
 }
 
 }  // namespace
+
+// An overlay reaches the frame only: text memory keeps the page under it, and hiding it shows
+// the page again as it was.
+TEST_F(TextConsoleTest, AnOverlayIsShownOverThePageWithoutChangingIt) {
+  markRows();
+  rig.con.placeCursor(3, 7, 1);
+  const auto memory = rig.con.textMemory();
+  console::Overlay overlay;
+  overlay.put(2, 5, '#', 0x4F);
+  overlay.put(25, 80, '*', 0x1E);
+  overlay.cursorRow = 2;
+  overlay.cursorCol = 5;
+  overlay.cursorShown = true;
+  rig.con.showOverlay(overlay);
+  rig.con.present();
+  const auto& shown = rig.platform.lastFrame();
+  EXPECT_EQ(shown.cells[console::cellOffset(2, 5)], '#');
+  EXPECT_EQ(shown.cells[console::cellOffset(2, 5) + 1], 0x4F);
+  EXPECT_EQ(shown.cells[console::cellOffset(25, 80)], '*');
+  EXPECT_EQ(shown.cells[console::cellOffset(2, 4)], 'B');  // beside it, the page
+  EXPECT_EQ(shown.cells[console::cellOffset(2, 6)], 'B');
+  EXPECT_EQ(std::make_tuple(shown.cursorRow, shown.cursorCol, shown.cursorShown),
+            std::make_tuple(2, 5, true));
+  EXPECT_TRUE(rig.con.textMemory() == memory);
+
+  rig.con.hideOverlay();
+  rig.con.present();
+  EXPECT_TRUE(std::equal(shown.cells.begin(), shown.cells.end(), memory.begin()));
+  EXPECT_EQ(std::make_tuple(shown.cursorRow, shown.cursorCol), std::make_tuple(3, 7));
+}
