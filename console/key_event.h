@@ -50,8 +50,8 @@ struct KeyEvent {
 
 // Scan codes of the extended keys the programs use.
 namespace scan {
-constexpr std::uint8_t ShiftTab = 15, AltE = 18, AltI = 23, AltD = 32, AltH = 35, AltC = 46,
-                       AltV = 47, F1 = 59, F10 = 68, Home = 71, Up = 72, PgUp = 73, Left = 75,
+constexpr std::uint8_t ShiftTab = 15, AltQ = 16, AltE = 18, AltY = 21, AltI = 23, AltD = 32,
+                       AltG = 34, AltH = 35, AltZ = 44, AltC = 46, AltV = 47, F1 = 59, F10 = 68, Home = 71, Up = 72, PgUp = 73, Left = 75,
                        Right = 77, End = 79, Down = 80, PgDn = 81, Ins = 82, Del = 83,
                        ShiftF1 = 84, CtrlF1 = 94, AltF1 = 104, CtrlLeft = 115, CtrlRight = 116,
                        CtrlEnd = 117, CtrlPgDn = 118, CtrlHome = 119, AltEquals = 131,

@@ -14,7 +14,9 @@
 #include "console/text_console.h"
 #include "designer/block_edits.h"
 #include "designer/edit_session.h"
+#include "designer/glyph_picker.h"
 #include "designer/recovery.h"
+#include "designer/undo_recorder.h"
 
 namespace designer {
 
@@ -78,6 +80,12 @@ struct Designer {
   bool quitWithoutNotesSave = false;
   // The unsaved work quitting kept in recovery files, for the program to report.
   RecoveryOutcome keptAtQuit;
+  // Undo and redo of every drawing (undo_keys.cpp).
+  UndoRecorder undo;
+  // The glyph picker opens on the code last typed from it.
+  int lastPickedCode = 1;
+  // Row 25 shows the cell inspector's line until the next key.
+  bool inspectorShown = false;
 };
 
 // Told of each step of the edit loop once it has run, with the entry it ran (restartEditing has
@@ -93,6 +101,8 @@ using StepWatch = std::function<void(Entry)>;
 // Start-up: continues at restartEditing through the slot loads.
 [[noreturn]] void startDesigner(Designer& d);
 void showTitleScreen(Designer& d);
+// F1 to F10 type their numbers whenever their traps are off.
+void defineAnswerSoftKeys(Designer& d);
 // Loads the slot files from firstSlot on, then continues at restartEditing.
 [[noreturn]] void loadStartupSlots(Designer& d, int firstSlot);
 
@@ -109,6 +119,18 @@ void armKeyTrapHandlers(Designer& d);
 // A two-byte key the poll returned, by its scan code: the editing keys; others are ignored.
 Entry dispatchExtendedKey(Designer& d, std::uint8_t scanCode);
 
+// The boundary between two actions, which the edit loop and the trap handlers mark: the pages
+// are compared for undo steps (undo_keys.cpp). A key or trap that begins an action says which
+// kind it is; row 25 then gets back the status line if the inspector had it.
+void actionBoundary(Designer& d);
+void actionBegins(Designer& d, ActionKind kind);
+// Alt-Z and Alt-Y: the current page's last step undone, or the next one redone, with its
+// cursor; two beeps when there is none.
+void undoStep(Designer& d);
+void redoStep(Designer& d);
+// Alt-G: the glyph picker, until Esc or Alt-G; Alt-Q: the cell inspector's line on row 25.
+void pickGlyphs(Designer& d);
+void inspectCell(Designer& d);
 // Block marking and the block keys (Alt-B, Alt-K, Alt-W, Alt-F, Alt-R, Alt-P), and mouse events,
 // by the scan code the poll returned; nothing for any other key.
 std::optional<Entry> dispatchBlockKey(Designer& d, std::uint8_t scanCode);

@@ -106,6 +106,7 @@ void runEditLoop(Designer& d, Entry entry, const StepWatch& watch) {
 }
 
 Entry restartEditing(Designer& d) {
+  actionBoundary(d);
   d.keys.flushTypeAhead();
   // A soft-key text left half read by a menu answer would otherwise be typed into the drawing
   // by the first poll.
@@ -128,13 +129,19 @@ Entry editLoopTop(Designer& d) {
 Entry pollForKey(Designer& d) {
   EditSession& s = d.s;
   showMark(d);
+  actionBoundary(d);
   d.con.setColours(s.drawFg, s.drawBg);
   s.lastKey = d.keys.pollKeyboard();
   const std::string& key = s.lastKey;
-  if (key.size() == 2) return dispatchExtendedKey(d, static_cast<std::uint8_t>(key[1]));
   if (key.empty()) return Entry::PollForKey;
   const auto code = static_cast<std::uint8_t>(key[0]);
-  if (d.keys.lastPollWasGlyph()) {
+  const bool glyph = key.size() == 1 && d.keys.lastPollWasGlyph();
+  // A typed printable character (or a glyph) goes on a run of typing; control codes and other
+  // keys do not.
+  const bool printable = glyph || (key.size() == 1 && code >= ' ');
+  actionBegins(d, printable ? ActionKind::Typing : ActionKind::Other);
+  if (key.size() == 2) return dispatchExtendedKey(d, static_cast<std::uint8_t>(key[1]));
+  if (glyph) {
     dropMark(d);  // typed, as any character: the page changes
     typeCharacter(d, code, true);
     return Entry::EditLoopTop;

@@ -1,5 +1,6 @@
-// The two-byte keys the edit loop's poll returns: the eighteen editing keys, found by their scan
-// code alone; any other two-byte key is ignored, silently. Keys that rework the page switch all
+// The two-byte keys the edit loop's poll returns: the eighteen editing keys, and undo, redo, the
+// glyph picker and the cell inspector, found by their scan code alone; any other two-byte key is
+// ignored, silently. Keys that rework the page switch all
 // key traps off first, so that no handler can run between two of their steps and leave a row
 // half moved, and come back through armKeyTraps, which keeps the type-ahead. Cursor moves and
 // Alt-= leave the traps on.
@@ -114,9 +115,13 @@ constexpr ExtendedKey kExtendedKeys[] = {
     {scan::AltH,      horizontalLine,   true,      Entry::ArmKeyTraps},
     {scan::AltV,      verticalLine,     true,      Entry::ArmKeyTraps},
     {scan::AltEquals, pickUpColours,    false,     Entry::PollForKey},
+    {scan::AltZ,      undoStep,         true,      Entry::ArmKeyTraps},
+    {scan::AltY,      redoStep,         true,      Entry::ArmKeyTraps},
+    {scan::AltG,      pickGlyphs,       true,      Entry::ArmKeyTraps},
+    {scan::AltQ,      inspectCell,      false,     Entry::PollForKey},
 };
 // clang-format on
-static_assert(std::size(kExtendedKeys) == 18);
+static_assert(std::size(kExtendedKeys) == 22);
 
 // Whatever switched the traps off must come back through armKeyTraps, and only that.
 constexpr bool trapsOffGoBackThroughArmKeyTraps() {

@@ -29,6 +29,8 @@ void armKeyTrapHandlers(Designer& d) {
     // The menus and the help (F1 to F5) drop a marked block; the cursor keys stretch it.
     const bool dropsMark = n <= 5;
     d.keys.setTrapHandler(n, [&d, handler, dropsMark] {
+      actionBoundary(d);
+      actionBegins(d, ActionKind::Other);
       if (dropsMark) dropMark(d);
       handler(d);
     });

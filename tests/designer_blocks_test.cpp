@@ -188,6 +188,39 @@ INSTANTIATE_TEST_SUITE_P(Designer, BlockKeys, ::testing::Values(
     [](const ::testing::TestParamInfo<BlockCase>& param) { return std::string(param.param.name); });
 // clang-format on
 
+// Each block key is one action of the edit loop, and so one undo step: Alt-Z takes back exactly
+// what it did, Alt-Y does it again.
+TEST(Blocks, EachBlockKeyIsOneUndoStep) {
+  DesignerRig rig;
+  startWithPatterns(rig);
+  std::vector<Image> seen;
+  const auto look = [&rig, &seen](const char* keys) {
+    rig.script(keys);
+    rig.platform.call([&rig, &seen] { seen.push_back(pageOf(rig, 0)); });
+  };
+  look("");                                    // 0: the drawing
+  look("Click 3,5 Alt+B Click 6,12 Alt+W");     // 1: cut
+  look("Click 20,75 Alt+P");                    // 2: pasted, cut off at the edges
+  look("Click 1,1 Alt+B Click 2,80 Alt+F");     // 3: painted
+  look("Click 24,80 Alt+B Click 10,60 Alt+R");  // 4: filled
+  look("Click 8,8 Alt+B Click 9,9 Alt+K");      // 5: copied, no change
+  look("Alt+Z");                                // 6: the fill taken back
+  look("Alt+Z");                                // 7: the paint
+  look("Alt+Z");                                // 8: the paste
+  look("Alt+Z");                                // 9: the cut
+  look("Alt+Y Alt+Y");                          // 10: cut and paste again
+  rig.run();
+  ASSERT_EQ(seen.size(), 11u);
+  for (std::size_t k = 1; k <= 4; ++k) EXPECT_NE(asVector(seen[k]), asVector(seen[k - 1])) << k;
+  EXPECT_EQ(asVector(seen[5]), asVector(seen[4]));
+  EXPECT_EQ(asVector(seen[6]), asVector(seen[3])) << "the fill";
+  EXPECT_EQ(asVector(seen[7]), asVector(seen[2])) << "the paint";
+  EXPECT_EQ(asVector(seen[8]), asVector(seen[1])) << "the paste";
+  EXPECT_EQ(asVector(seen[9]), asVector(seen[0])) << "the cut";
+  EXPECT_EQ(asVector(seen[10]), asVector(seen[2])) << "redone";
+  EXPECT_TRUE(rig.platform.tones().empty()) << "every undo and redo had a step";
+}
+
 TEST(Blocks, CopyAndCutPutTheBlocksTextOnTheDesktopsClipboard) {
   DesignerRig rig;
   rig.startEditing();
@@ -235,6 +268,8 @@ TEST(Blocks, CursorMovesStretchTheBlockAndOtherKeysDropTheMark) {
       {"F2 F10", std::nullopt},          {"F3 F10", std::nullopt},
       {"F4 F10", std::nullopt},          {"F5 F10", std::nullopt},
       {"F1 F2 F1 F3", std::nullopt},
+      {"Alt+Z", std::nullopt},           {"Alt+Y", std::nullopt},
+      {"Alt+G Esc", std::nullopt},       {"Alt+Q", Cursor{5, 10}},
   };
   for (const MarkCase& c : cases) {
     DesignerRig rig;

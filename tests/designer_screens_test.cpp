@@ -41,6 +41,9 @@ const ScreenCase kScreens[] = {
     {"help_page_1", Start::Editing, "F5"},
     {"help_page_2", Start::Editing, "F5 F1"},
     {"help_page_3", Start::Editing, "F5 F1 F1"},
+    {"glyph_picker", Start::Editing, "\"BOX\" Alt+G Down Right"},
+    {"glyph_picker_left", Start::Editing, "Ctrl+PgUp Alt+G 2 0 1"},
+    {"cell_inspector", Start::Editing, "\"BOX\" Left Alt+Q"},
 };
 
 std::string goldenPath(const char* name) {

@@ -306,6 +306,9 @@ TEST(KeyDecoder, EveryEditingKeyReachesTheDesigner) {
   EXPECT_EQ(decode("\x1b" "e\x1b" "h\x1b" "i\x1b" "v"),
             (Events{ext(18), ext(35), ext(23), ext(47)}));
   EXPECT_EQ(decode("\x1b" "d\x1b="), (Events{ext(32), ext(131)}));  // xterm with ESC[?1036h
+  // Undo, redo, the glyph picker and the cell inspector come as Alt+letter the same way.
+  EXPECT_EQ(decode("\x1b" "z\x1b" "y\x1b" "g\x1b" "q"),
+            (Events{ext(44), ext(21), ext(34), ext(16)}));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -41,6 +41,8 @@ TEST(WebKeys, DomKeysAsPcKeys) {
       {"Digit1", "1", kAlt, "F1"},
       {"Digit0", "0", kAlt, "F10"},
       {"KeyD", "d", kAlt, "M-d"},
+      {"KeyZ", "z", kAlt, "M-z"},  // undo; Alt+Y, Alt+G and Alt+Q come the same way
+      {"KeyG", "g", kAlt, "M-g"},
       {"Equal", "=", kAlt, "M-="},
       {"KeyL", "l", kCtrl, "C-l"},
       {"KeyA", "a", 0, "'a'"},

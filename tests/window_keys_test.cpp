@@ -102,6 +102,8 @@ TEST_F(WindowKeys, PhysicalKeysAsThePcKeyboardReportsThem) {
       {"Backspace", {SDL_SCANCODE_BACKSPACE}, {ordinaryKey(8, 14)}},
       // Alt and Ctrl with character keys, by the key's place; the text SDL adds is dropped.
       {"Alt+D", {SDL_SCANCODE_D, kAlt, "d"}, {extendedKey(32)}},
+      {"Alt+Z", {SDL_SCANCODE_Z, kAlt, "z"}, {extendedKey(44)}},
+      {"Alt+G", {SDL_SCANCODE_G, kAlt, "g"}, {extendedKey(34)}},
       {"Alt+Shift+C", {SDL_SCANCODE_C, kAlt | kShift, "C"}, {extendedKey(46)}},
       {"Alt+=", {SDL_SCANCODE_EQUALS, kAlt}, {extendedKey(131)}},
       {"Alt+1 stands for F1", {SDL_SCANCODE_1, kAlt}, {trap(59, TrapKey::F1)}},
