@@ -208,12 +208,7 @@ void TerminalPlatform::enableMouse() {
 void TerminalPlatform::copyToClipboard(std::span<const std::string> rows) {
   // The Linux console takes no OSC 52 and would show the text instead.
   if (caps_.linuxConsole) return;
-  std::string text;
-  for (std::size_t r = 0; r < rows.size(); ++r) {
-    if (r > 0) text += '\n';
-    for (char code : rows[r]) text += cp437GlyphUtf8(static_cast<std::uint8_t>(code));
-  }
-  send("\x1b]52;c;" + base64(text) + "\a");
+  send("\x1b]52;c;" + base64(cp437LinesUtf8(rows)) + "\a");
 }
 
 bool TerminalPlatform::waitForInput(int timeoutMs) {

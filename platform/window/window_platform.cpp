@@ -290,12 +290,7 @@ void WindowPlatform::addMouseEvent(console::MouseAction action, int x, int y,
 }
 
 void WindowPlatform::copyToClipboard(std::span<const std::string> rows) {
-  std::string text;
-  for (std::size_t r = 0; r < rows.size(); ++r) {
-    if (r > 0) text += '\n';
-    for (char code : rows[r]) text += cp437GlyphUtf8(static_cast<std::uint8_t>(code));
-  }
-  SDL_SetClipboardText(text.c_str());
+  SDL_SetClipboardText(cp437LinesUtf8(rows).c_str());
 }
 
 void WindowPlatform::takeEvents(std::vector<console::KeyEvent>& out) {
