@@ -127,13 +127,17 @@ start_in_shell "$vidpad"
 t send-keys x
 wait_for "$status"
 expect_mouse "1 1" "before the suspend"
+count_bells  # keeps the output from here on
 pid=$(pane_pid vidpad)
 kill -TSTP "$pid"
 wait_for "Stopped"
 expect_mouse "0 0" "while suspended"
+grep -qF $'\e[?1006l\e[?1002l' "$E2E_WORK/output" ||
+  fail "no mouse mode-off sequence in the output on the suspend"
 t send-keys fg Enter
 wait_for "$status"
 expect_mouse "1 1" "after fg"
+grep -qF $'\e[?1002h\e[?1006h' "$E2E_WORK/output" || fail "the mouse was not taken again after fg"
 t send-keys F10
 wait_for '$ '
 expect_mouse "0 0" "after F10 from the shell"
