@@ -31,7 +31,7 @@ namespace {
 
 }  // namespace
 
-Outcome runInWindow(char** argv) { handOver(argv); }
+Outcome runInWindow(char** argv, bool) { handOver(argv); }
 
 std::unique_ptr<platform::ToneOutput> openSoundDevice(char** argv) { handOver(argv); }
 

@@ -35,12 +35,13 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: vidpad [--window] [--sound] [FOLDER]\n"
+    "usage: vidpad [--window] [--sound] [--no-mouse] [FOLDER]\n"
     "       vidpad --play SCRIPT|- [--dump DIR] [--tones] [FOLDER]\n"
     "       vidpad --help | --version\n"
     "  FOLDER    work there, as if started there (made when missing)\n"
     "  --window  show the PC display in a window of its own (needs a desktop)\n"
     "  --sound   on a terminal, sound tones on the sound device instead of the bell\n"
+    "  --no-mouse  leave the mouse to the terminal (or the window) instead of taking it\n"
     "  --play    run the designer from a key script (- for standard input), without a\n"
     "            terminal, and print the last frame\n"
     "  --dump    with --play: write the four text pages into DIR as PAGE0.BLD ... PAGE3.BLD\n"
@@ -49,6 +50,7 @@ constexpr const char* kUsage =
 struct Options {
   bool window = false;
   bool sound = false;
+  bool mouse = true;
   bool help = false;
   int folderArg = 0;  // the index in argv of the folder to work in, if one is given
   bool version = false;
@@ -63,6 +65,8 @@ std::optional<Options> parseOptions(int argc, char** argv) {
       options.window = true;
     } else if (arg == "--sound") {
       options.sound = true;
+    } else if (arg == "--no-mouse") {
+      options.mouse = false;
     } else if (arg == "--help" || arg == "-h") {
       options.help = true;
     } else if (!arg.starts_with("-") && options.folderArg == 0) {
@@ -141,11 +145,12 @@ Outcome runDesigner(console::Platform& platform) {
 
 namespace {
 
-vidpad::Outcome runOnTerminal(bool sound, char** argv) {
+vidpad::Outcome runOnTerminal(bool sound, bool mouse, char** argv) {
   const std::unique_ptr<platform::ToneOutput> tones = sound ? vidpad::openSoundDevice(argv) : nullptr;
   platform::TerminalPlatform terminal;
   // A hang-up or SIGTERM arrives as TerminalClosed at the next fetch, so the work can be kept.
   terminal.endInOrderOnHangUp();
+  if (mouse) terminal.enableMouse();
   if (tones) terminal.setToneOutput(tones.get());
   return vidpad::runDesigner(terminal);
 }
@@ -177,7 +182,8 @@ int run(int argc, char** argv) {
   try {
     // Started from a desktop's menu; a folder named on the command line is the one to work in.
     if (options->window && options->folderArg == 0) apps::enterDesktopFolder();
-    outcome = options->window ? vidpad::runInWindow(argv) : runOnTerminal(options->sound, argv);
+    outcome = options->window ? vidpad::runInWindow(argv, options->mouse)
+                              : runOnTerminal(options->sound, options->mouse, argv);
   } catch (const platform::TerminalClosed&) {
     outcome = {1, 0, {}};
   } catch (const std::exception& e) {

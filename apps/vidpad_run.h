@@ -21,8 +21,8 @@ struct Outcome {
 // The designer on a platform until it ends, keeping the work if the platform goes away.
 Outcome runDesigner(console::Platform& platform);
 
-// The designer in a window of its own.
-Outcome runInWindow(char** argv);
+// The designer in a window of its own; with mouse, clicks and drags in it are the designer's.
+Outcome runInWindow(char** argv, bool mouse);
 // The sound device for tones on the terminal; nothing when there is none (said on stderr).
 std::unique_ptr<platform::ToneOutput> openSoundDevice(char** argv);
 // Gives back what SDL holds, if it was started.

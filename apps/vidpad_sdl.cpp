@@ -12,11 +12,12 @@
 
 namespace vidpad {
 
-Outcome runInWindow(char**) {
+Outcome runInWindow(char**, bool mouse) {
   // A hang-up (the terminal it was started from closed) or SIGTERM arrives as TerminalClosed at
   // the next fetch, as on the terminal, so the work can be kept.
   platform::WindowPlatform::Options options;
   options.endInOrderOnHangUp = true;
+  options.mouse = mouse;
   // The sound device opens at the first tone; without one a line says so, once.
   options.whenNoSound = [](const std::string& why) {
     std::fprintf(stderr, "vidpad: no sound device (%s); tones are silent\n", why.c_str());

@@ -211,10 +211,12 @@ class Session:
 class Program:
     """How to run one program and drive it: into its editing state, its menus, out again."""
 
-    def __init__(self, name, argv, enter=b"", quit_keys=(), menus=None, switches=None):
+    def __init__(self, name, argv, enter=b"", quit_keys=(), menus=None, switches=None,
+                 mark=None):
         self.name, self.argv, self.enter, self.quit_keys = name, argv, enter, quit_keys
         self.menus = menus or {}        # label -> key names, each followed by its answer
         self.switches = switches or {}  # label -> key names
+        self.mark = mark                # the key that marks a block's corner, and drops it
 
 
 def programs(build, floor):
@@ -223,7 +225,7 @@ def programs(build, floor):
     return [
         Program("VIDPAD", [os.path.join(build, "vidpad")], enter=b"x", quit_keys=("F10",),
                 menus=vidpad_menus,
-                switches={"same": ("F1", "F2"), "differ": ("F1", "F3")}),
+                switches={"same": ("F1", "F2"), "differ": ("F1", "F3")}, mark=b"\x1bb"),
         Program("floor", [floor], quit_keys=(b"\x11",)),
         Program("poll floor", [floor + "_poll"], quit_keys=(b"\x11",)),
         Program("vim", ["vim", "-n", "-u", "NONE"], enter=b"i",
@@ -378,6 +380,21 @@ def interactive(progs, term, base, opts):
         n = min(40, last_line - 1)
         moves = interleaved(sessions, [lambda s: s.key(s.arrow(b"D"))] * n +
                             [lambda s: s.key(s.arrow(b"C"))] * n)
+        # the same moves with a block marked from the cursor, stretched 5 rows up first: each
+        # move changes the highlight of a column of 6 cells, and only those are drawn again
+        for p in progs:
+            if not p.mark:
+                continue
+            s = sessions[p.name]
+            s.key(p.mark)
+            for _ in range(5):
+                s.key(s.arrow(b"A"))
+            marked = [s.key(s.arrow(b"D")) for _ in range(n)] + \
+                [s.key(s.arrow(b"C")) for _ in range(n)]
+            s.key(p.mark)
+            for _ in range(5):
+                s.key(s.arrow(b"B"))
+            res[p.name]["marked moves"] = summary(marked)
         for p in progs:
             s, r = sessions[p.name], res[p.name]
             # the first letter also sets the drawing colours: the steady state starts after it
@@ -542,6 +559,7 @@ def rows_for(res):
         ("bytes per typed key (mean)", g("typed", "bytes_mean"), 2, True),
         ("cursor move → end of answer, median µs", g("moves", "last_med_us"), 1, True),
         ("bytes per cursor move (mean)", g("moves", "bytes_mean"), 1, True),
+        ("  with a block 6 rows tall marked (mean)", g("marked moves", "bytes_mean"), 1, False),
         ("menu F1 F10, bytes", g("menu F1 F10"), 0, False),
         ("menu F2 F10, bytes", g("menu F2 F10"), 0, False),
         ("menu F4 F10, bytes", g("menu F4 F10"), 0, False),

@@ -20,6 +20,15 @@ enum class TrapKey : std::uint8_t {
 
 constexpr int kTrapCount = 14;
 
+// The mouse is one more kind of key event: what a button did, at a cell.
+enum class MouseAction : std::uint8_t {
+  None,
+  Press,       // the left button went down
+  Drag,        // moved to another cell with the left button down
+  Release,     // the left button came up
+  RightPress,  // the right button went down
+};
+
 struct KeyEvent {
   std::uint8_t charCode = 0;  // 0 for an extended key
   std::uint8_t scanCode = 0;
@@ -28,8 +37,14 @@ struct KeyEvent {
   // A character that came as text, the look-alike glyph of a control code (← for 27): the
   // program stores it as that glyph rather than acting on the code.
   bool glyph = false;
+  // A mouse event: its cell, 1-based. Platforms give the page's cell (row 1-25, column 1-80);
+  // a terminal's decoder gives the terminal's own, which its platform then places on the page.
+  MouseAction mouse = MouseAction::None;
+  std::uint16_t row = 0;
+  std::uint16_t col = 0;
 
   bool isExtended() const { return charCode == 0; }
+  bool isMouse() const { return mouse != MouseAction::None; }
   friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
 };
 
@@ -41,6 +56,10 @@ constexpr std::uint8_t ShiftTab = 15, AltQ = 16, AltE = 18, AltY = 21, AltI = 23
                        ShiftF1 = 84, CtrlF1 = 94, AltF1 = 104, CtrlLeft = 115, CtrlRight = 116,
                        CtrlEnd = 117, CtrlPgDn = 118, CtrlHome = 119, AltEquals = 131,
                        CtrlPgUp = 132;
+// The block keys.
+constexpr std::uint8_t AltW = 17, AltR = 19, AltP = 25, AltF = 33, AltK = 37, AltB = 48;
+// The scan code a polled mouse event gives, after its code 0; no key of the PC has it.
+constexpr std::uint8_t Mouse = 0xF0;
 }  // namespace scan
 
 // Convenience constructors.
@@ -52,6 +71,10 @@ constexpr KeyEvent extendedKey(std::uint8_t scanCode, TrapKey trap = TrapKey::No
 }
 constexpr KeyEvent breakKeyEvent() { return KeyEvent{0, 0, TrapKey::None, true}; }
 constexpr KeyEvent glyphKey(std::uint8_t ch) { return KeyEvent{ch, 0, TrapKey::None, false, true}; }
+constexpr KeyEvent mouseEvent(MouseAction action, int row, int col) {
+  return KeyEvent{0, scan::Mouse, TrapKey::None, false, false, action, static_cast<std::uint16_t>(row),
+                  static_cast<std::uint16_t>(col)};
+}
 
 // Writes the key's name from the PC keyboard table ("F2", "S-Tab", "M-d"), so that a failing
 // comparison of keys reads as keys (pc_keyboard.cpp).

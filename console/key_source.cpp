@@ -87,9 +87,20 @@ bool KeySource::deliver(Purpose purpose, std::string& out) {
     softRemainder_.erase(0, 1);
     return true;
   }
-  if (typeAhead_.empty()) return false;
-  KeyEvent key = typeAhead_.front();
-  typeAhead_.pop_front();
+  KeyEvent key;
+  for (;;) {
+    if (typeAhead_.empty()) return false;
+    key = typeAhead_.front();
+    typeAhead_.pop_front();
+    if (!key.isMouse()) break;
+    lastMouse_ = key;
+    if (purpose == Purpose::Poll) break;
+    // A read takes a mouse event as the function key it answers for, or passes it over.
+    const int n = mouseAnswer_ ? mouseAnswer_(key) : 0;
+    if (n < 1 || n > 10) continue;
+    key = extendedKey(static_cast<std::uint8_t>(scan::F1 + n - 1));
+    break;
+  }
   if (key.isExtended() && key.scanCode >= scan::F1 && key.scanCode <= scan::F10) {
     const std::string& text = softKeyText_[static_cast<std::size_t>(key.scanCode - scan::F1)];
     if (!text.empty()) {

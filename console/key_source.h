@@ -18,6 +18,9 @@
 namespace console {
 
 using TrapHandler = std::function<void()>;
+// What a mouse event that a read meets stands for: the number 1-10 of the function key it
+// answers as, or 0 when it is passed over.
+using MouseAnswer = std::function<int(const KeyEvent&)>;
 
 struct KeyTrap {
   bool enabled = false;
@@ -34,11 +37,16 @@ class KeySource {
 
   explicit KeySource(Platform& platform);
 
-  // Text of 0, 1 or 2 characters (an extended key gives code 0 and its scan code). Never waits
-  // in the model's sense: behind an empty poll the platform may sleep until input arrives.
+  // Text of 0, 1 or 2 characters (an extended key gives code 0 and its scan code; a mouse
+  // event code 0 and scan::Mouse, and lastMouse() then tells what it was). Never waits in the
+  // model's sense: behind an empty poll the platform may sleep until input arrives.
   std::string pollKeyboard();
-  // Exactly n characters, waiting for each; an extended key gives a single code 0.
+  // Exactly n characters, waiting for each; an extended key gives a single code 0. A mouse
+  // event gives the soft-key text of the function key the mouse answer names, or nothing.
   std::string readKeyboard(int n);
+  const KeyEvent& lastMouse() const { return lastMouse_; }
+  // How reads take mouse events from now on (empty: they pass every one over).
+  void setMouseAnswer(MouseAnswer answer) { mouseAnswer_ = std::move(answer); }
   // Whether the one character the last poll gave came as a glyph to be stored, not a control
   // code to act on (KeyEvent::glyph).
   bool lastPollWasGlyph() const { return lastPollGlyph_; }
@@ -109,6 +117,8 @@ class KeySource {
   bool errorHandlerRunning_ = false;
   bool lastPollGlyph_ = false;
   std::function<void()> beforeWait_;
+  KeyEvent lastMouse_;
+  MouseAnswer mouseAnswer_;
   std::deque<KeyEvent> backlog_;   // fetched from the platform, not yet arrived
   bool typedSinceInput_ = false;   // an ordinary key arrived since the last input point
   std::vector<KeyEvent> fetched_;  // scratch for fetch

@@ -264,7 +264,9 @@ std::optional<KeyEvent> keyByName(std::string_view name) {
 namespace console {
 
 std::ostream& operator<<(std::ostream& os, const KeyEvent& event) {
-  return os << keyboard::keyName(event);
+  if (!event.isMouse()) return os << keyboard::keyName(event);
+  constexpr const char* kActions[] = {"", "Press", "Drag", "Release", "RightPress"};
+  return os << kActions[static_cast<int>(event.mouse)] << ' ' << event.row << ',' << event.col;
 }
 
 }  // namespace console

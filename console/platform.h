@@ -94,6 +94,9 @@ class Platform {
   virtual void startTone(double frequencyHz, Micros duration) = 0;
   virtual void stopTone() = 0;
   virtual FileStore& files() = 0;
+  // Puts text on the desktop's clipboard where there is one to reach: rows of character codes
+  // (the PC's character set), one line each. Elsewhere it does nothing.
+  virtual void copyToClipboard(std::span<const std::string> rows) { (void)rows; }
 };
 
 }  // namespace console

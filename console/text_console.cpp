@@ -59,14 +59,23 @@ void TextConsole::present() {
   // Both programs keep the active and the visible page the same; the cursor belongs to the
   // page shown only then.
   frame.cursorShown = cursorShown_ && activePage_ == visiblePage_;
-  if (overlay_) {
+  if (overlay_ || highlight_) {
     std::copy_n(page, kPageBytes, composed_.begin());
+    frame.cells = std::span<const std::uint8_t, kPageBytes>(composed_);
+  }
+  if (highlight_) {
+    for (int row = highlight_->top; row <= highlight_->bottom; ++row)
+      for (int col = highlight_->left; col <= highlight_->right; ++col) {
+        std::uint8_t& attr = composed_[static_cast<std::size_t>(cellOffset(row, col) + 1)];
+        attr = highlightedAttribute(attr);
+      }
+  }
+  if (overlay_) {
     for (std::size_t cell = 0; cell < overlay_->covers.size(); ++cell) {
       if (!overlay_->covers[cell]) continue;
       composed_[2 * cell] = overlay_->cells[2 * cell];
       composed_[2 * cell + 1] = overlay_->cells[2 * cell + 1];
     }
-    frame.cells = std::span<const std::uint8_t, kPageBytes>(composed_);
     frame.cursorRow = overlay_->cursorRow;
     frame.cursorCol = overlay_->cursorCol;
     frame.cursorShown = overlay_->cursorShown;
@@ -86,6 +95,18 @@ void TextConsole::showOverlay(const Overlay& overlay) {
 void TextConsole::hideOverlay() {
   if (!overlay_) return;
   overlay_.reset();
+  changed_ = true;
+}
+
+void TextConsole::setHighlight(std::optional<CellRect> rect) {
+  if (rect) {
+    rect->top = std::clamp(rect->top, 1, kRows);
+    rect->bottom = std::clamp(rect->bottom, rect->top, kRows);
+    rect->left = std::clamp(rect->left, 1, kCols);
+    rect->right = std::clamp(rect->right, rect->left, kCols);
+  }
+  if (rect == highlight_) return;
+  highlight_ = rect;
   changed_ = true;
 }
 

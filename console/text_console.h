@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "console/colours.h"
+#include "console/highlight.h"
 #include "console/image_file_log.h"
 #include "console/overlay.h"
 #include "console/platform.h"
@@ -77,6 +78,10 @@ class TextConsole {
   void showOverlay(const Overlay& overlay);
   void hideOverlay();
   bool overlayShown() const { return overlay_.has_value(); }
+  // Frames show the rectangle of the visible page highlighted (nothing: none). Only what is
+  // drawn changes; there is no check point.
+  void setHighlight(std::optional<CellRect> rect);
+  std::optional<CellRect> highlight() const { return highlight_; }
 
   // State, for the programs' own use and for tests.
   int activePage() const { return activePage_; }
@@ -136,6 +141,7 @@ class TextConsole {
   ImageFileLog imageFiles_;
   std::optional<Overlay> overlay_;
   std::array<std::uint8_t, kPageBytes> composed_{};  // the page with the overlay over it
+  std::optional<CellRect> highlight_;
 };
 
 }  // namespace console

@@ -5,11 +5,14 @@
 #pragma once
 
 #include <cstdint>
+#include <array>
 #include <functional>
+#include <optional>
 
 #include "console/basic_error.h"
 #include "console/key_source.h"
 #include "console/text_console.h"
+#include "designer/block_edits.h"
 #include "designer/edit_session.h"
 #include "designer/glyph_picker.h"
 #include "designer/recovery.h"
@@ -60,6 +63,16 @@ struct Designer {
   console::TextConsole& con;
   console::KeySource& keys;
   EditSession s;
+  // The marked block, the designer's clipboard and the mouse (block_keys.cpp).
+  struct Blocks {
+    std::optional<Cursor> mark;  // the corner Alt-B set on the current page
+    Clip clipboard;              // outlives slot switches
+    std::optional<Cursor> pressedAt;  // where the left button went down on a drawing cell
+    bool dragging = false;            // and it has moved off that cell since
+    // The function key a click on each column of row 25 answers (0: none), from the last bar.
+    std::array<std::uint8_t, 81> barKeys{};
+  } blocks;
+
   // Set by loadIntoPage for each start-up slot load and each load that replaces a page's own
   // content, and by the notes save of quitting; editing otherwise.
   FailurePlace failurePlace;
@@ -118,6 +131,15 @@ void redoStep(Designer& d);
 // Alt-G: the glyph picker, until Esc or Alt-G; Alt-Q: the cell inspector's line on row 25.
 void pickGlyphs(Designer& d);
 void inspectCell(Designer& d);
+// Block marking and the block keys (Alt-B, Alt-K, Alt-W, Alt-F, Alt-R, Alt-P), and mouse events,
+// by the scan code the poll returned; nothing for any other key.
+std::optional<Entry> dispatchBlockKey(Designer& d, std::uint8_t scanCode);
+// The mark goes, and its highlight with it.
+void dropMark(Designer& d);
+// The highlight follows the mark and the cursor; the edit loop calls it before each poll.
+void showMark(Designer& d);
+// The drawing colours become those of the cell, with Alt-='s falling pair of tones.
+void pickUpColoursOf(Designer& d, int row, int col);
 
 // Trap handlers. Each ends by continuing at an entry point, or ends the program.
 [[noreturn]] void screenMenu(Designer& d);

@@ -58,6 +58,9 @@ void eraseRow(Designer& d) {
 
 Entry actOnKey(Designer& d, std::uint8_t code) {
   EditSession& s = d.s;
+  // Enter and Tab only move the cursor, which stretches a marked block; the rest change the
+  // page, with the mark gone first.
+  if (code != code::Enter && code != code::Tab) dropMark(d);
   switch (code) {
     case code::Enter:
       if (s.row() < kLastDrawRow) s.moveCursor({s.row() + 1, 1});
@@ -125,6 +128,7 @@ Entry editLoopTop(Designer& d) {
 
 Entry pollForKey(Designer& d) {
   EditSession& s = d.s;
+  showMark(d);
   actionBoundary(d);
   d.con.setColours(s.drawFg, s.drawBg);
   s.lastKey = d.keys.pollKeyboard();
@@ -138,6 +142,7 @@ Entry pollForKey(Designer& d) {
   actionBegins(d, printable ? ActionKind::Typing : ActionKind::Other);
   if (key.size() == 2) return dispatchExtendedKey(d, static_cast<std::uint8_t>(key[1]));
   if (glyph) {
+    dropMark(d);  // typed, as any character: the page changes
     typeCharacter(d, code, true);
     return Entry::EditLoopTop;
   }

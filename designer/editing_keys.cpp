@@ -6,6 +6,7 @@
 // Alt-= leave the traps on.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "designer/designer.h"
 #include "designer/layout.h"
@@ -72,14 +73,17 @@ void toBottomRight(Designer& d) { setCursor(d, {kLastDrawRow, kLastCol}); }
 void backTab(Designer& d) { setCursor(d, eightColumnsLeft(cursorOf(d))); }
 void toCentre(Designer& d) { setCursor(d, kCentre); }
 
-// Alt-=: the drawing colours become the cell's, with a falling pair of tones. The second tone
-// waits for the first; editing goes on while it sounds.
-void pickUpColours(Designer& d) {
-  const Cell cell = readCellUnderCursor(d);
-  d.s.drawFg = cell.fg;
-  d.s.drawBg = cell.bg;
+// Alt-= and the right button: the drawing colours become the cell's, with a falling pair of
+// tones. The second tone waits for the first; editing goes on while it sounds.
+void takeUpColours(Designer& d, int fg, int bg) {
+  d.s.drawFg = fg;
+  d.s.drawBg = bg;
   d.con.playTone(1046, 1);
   d.con.playTone(523, 1);
+}
+void pickUpColours(Designer& d) {
+  const Cell cell = readCellUnderCursor(d);
+  takeUpColours(d, cell.fg, cell.bg);
 }
 
 struct ExtendedKey {
@@ -137,9 +141,17 @@ static_assert(scanCodesUnique());
 
 }  // namespace
 
+void pickUpColoursOf(Designer& d, int row, int col) {
+  const console::CellColours colours = console::coloursOf(d.con.readCellAttr(row, col));
+  takeUpColours(d, colours.charColour, colours.backColour);
+}
+
 Entry dispatchExtendedKey(Designer& d, std::uint8_t scanCode) {
+  if (const std::optional<Entry> entry = dispatchBlockKey(d, scanCode)) return *entry;
   for (const ExtendedKey& key : kExtendedKeys) {
     if (key.scan != scanCode) continue;
+    // A key that reworks the page drops a marked block first; cursor moves stretch it.
+    if (key.trapsOff) dropMark(d);
     if (key.trapsOff) disarmAllTraps(d);
     const Cursor before = cursorOf(d);
     key.action(d);

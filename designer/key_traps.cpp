@@ -26,9 +26,12 @@ constexpr std::array<Handler, console::kTrapCount> kHandlerTable{
 void armKeyTrapHandlers(Designer& d) {
   for (int n = 1; n <= console::kTrapCount; ++n) {
     Handler handler = kHandlerTable[static_cast<std::size_t>(n - 1)];
-    d.keys.setTrapHandler(n, [&d, handler] {
+    // The menus and the help (F1 to F5) drop a marked block; the cursor keys stretch it.
+    const bool dropsMark = n <= 5;
+    d.keys.setTrapHandler(n, [&d, handler, dropsMark] {
       actionBoundary(d);
       actionBegins(d, ActionKind::Other);
+      if (dropsMark) dropMark(d);
       handler(d);
     });
   }

@@ -35,8 +35,10 @@ Keys decode(std::span<const std::uint8_t> bytes, unsigned seed) {
   decoder.expire(platform::KeyDecoder::kEscTimeout, keys);
   require(decoder.pendingBytes() == 0);
   require(decoder.pendingDeadline() == console::kForever);
-  for (const console::KeyEvent& key : keys)
+  for (const console::KeyEvent& key : keys) {
     require(static_cast<int>(key.trapKey) <= console::kTrapCount);
+    require(!key.isMouse() || (key.row >= 1 && key.col >= 1));  // a mouse event has its cell
+  }
   return keys;
 }
 

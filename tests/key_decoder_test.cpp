@@ -28,6 +28,8 @@ KeyEvent ch(int code, int scan, TrapKey trap = TrapKey::None) {
 }
 KeyEvent ext(int scan, TrapKey trap = TrapKey::None) { return ch(0, scan, trap); }
 const KeyEvent kEsc = ch(27, 1);
+using console::MouseAction;
+KeyEvent mouse(MouseAction action, int row, int col) { return console::mouseEvent(action, row, col); }
 
 std::span<const std::uint8_t> bytesOf(std::string_view s) {
   return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
@@ -373,7 +375,16 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"8-bit Alt letters only outside a paste", "\xc3\xa3\x1b[200~\xc3\xa3q\x1b[201~",
                    {ext(46), ch('q', 16)}},
         DecodeCase{"unknown keys", "\x1b[99~\x1b[1;5X\x1b[[Z", {}},
-        DecodeCase{"terminal replies", "\x1b[?62;22c\x1b[?1u\x1b[24;80R\x1b[<0;3;4M", {}},
+        DecodeCase{"terminal replies", "\x1b[?62;22c\x1b[?1u\x1b[24;80R\x1b[>0;3;4M", {}},
+        DecodeCase{"SGR mouse: left press, drag, release; right press",
+                   "\x1b[<0;3;4M\x1b[<32;5;6M\x1b[<0;5;6m\x1b[<2;7;8M",
+                   {mouse(MouseAction::Press, 4, 3), mouse(MouseAction::Drag, 6, 5),
+                    mouse(MouseAction::Release, 6, 5), mouse(MouseAction::RightPress, 8, 7)}},
+        DecodeCase{"SGR mouse: wheel, middle, right release and drag, no button, modifiers",
+                   "\x1b[<64;1;1M\x1b[<65;1;1M\x1b[<1;1;1M\x1b[<2;1;1m\x1b[<34;1;1M"
+                   "\x1b[<35;2;2M\x1b[<0;0;0M\x1b[<4;9;9M\x1b[<16;300;200M\x1b[<8;1;2m",
+                   {mouse(MouseAction::Press, 9, 9), mouse(MouseAction::Press, 200, 300),
+                    mouse(MouseAction::Release, 2, 1)}},
         DecodeCase{"a control cuts a sequence short", "\x1b[1;5\x01\x1b[\x1b[A",
                    {ch(1, 30), ext(26), ext(72, TrapKey::Up)}},
         DecodeCase{"huge numbers", "\x1b[99999999999999999999~\x1b[1;99999999999999999999999q", {}},

@@ -229,6 +229,26 @@ TEST_F(DeliveryTest, ExtendedKeysPolledAndRead) {
   EXPECT_EQ(keys.pollKeyboard(), std::string("\0\x54", 2));
 }
 
+// A poll gives a mouse event as code 0 and scan::Mouse, in its place among the keys; a read
+// takes one as the function key the mouse answer names, and passes over the others.
+TEST_F(DeliveryTest, MouseEventsPolledAndRead) {
+  using console::MouseAction;
+  const console::KeyEvent click = console::mouseEvent(MouseAction::Press, 25, 7);
+  keys.arrive(console::mouseEvent(MouseAction::Drag, 3, 4));
+  keys.arrive(console::ordinaryKey('x'));
+  EXPECT_EQ(keys.pollKeyboard(), std::string("\0\xf0", 2));
+  EXPECT_EQ(keys.lastMouse(), console::mouseEvent(MouseAction::Drag, 3, 4));
+  EXPECT_EQ(keys.pollKeyboard(), "x");
+  keys.arrive(click);
+  keys.arrive(console::ordinaryKey('y'));
+  EXPECT_EQ(keys.readKeyboard(1), "y") << "no mouse answer: passed over";
+  keys.setMouseAnswer([](const console::KeyEvent& e) { return e.col == 7 ? 4 : 0; });
+  keys.arrive(console::mouseEvent(MouseAction::Press, 25, 8));
+  keys.arrive(click);
+  EXPECT_EQ(keys.readKeyboard(2), " 4");
+  EXPECT_EQ(keys.lastMouse(), click);
+}
+
 TEST_F(DeliveryTest, RemainderSurvivesFlushUntilCleared) {
   keys.arrive(console::ordinaryKey('x'));
   press("F1");

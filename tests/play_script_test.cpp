@@ -169,11 +169,34 @@ TEST(KeyScript, MistakesNameTheirLine) {
       {"\"a\\n\"", "line 1: in text, a backslash stands before \" or \\ only"},
       {"\"\u20AC\"", "line 1: a character in the text cannot be typed"},
       {"\"\t\"", "line 1: a character in the text cannot be typed"},
+      {"F1 Click", "line 1: Click without its cell"},
+      {"Drag 1,1\n", "line 1: Drag without its cell"},
+      {"Click 0,5", "line 1: Click takes cells such as 12,40, not \"0,5\""},
+      {"RightClick 26,1", "line 1: RightClick takes cells such as 12,40, not \"26,1\""},
+      {"Click 3,81", "line 1: Click takes cells such as 12,40, not \"3,81\""},
+      {"Click 3;4", "line 1: Click takes cells such as 12,40, not \"3;4\""},
+      {"Click 3,", "line 1: Click takes cells such as 12,40, not \"3,\""},
+      {"Drag 1,1 F1", "line 1: Drag takes cells such as 12,40, not \"F1\""},
   };
   for (const auto& [text, message] : cases) EXPECT_EQ(scriptError(text), message) << text;
   std::string years;  // each wait 1,000 hours: the 877th passes 100 years
   for (int i = 0; i < 900; ++i) years += "wait 3600000s F6\n";
   EXPECT_EQ(scriptError(years), "line 877: the script's waits add up to more than 100 years");
+}
+
+TEST(KeyScript, MouseWordsAreTheButtonsEvents) {
+  using console::MouseAction;
+  using console::mouseEvent;
+  std::vector<console::KeyEvent> keys;
+  for (const ScriptStep& step : parseKeyScript("click 3,4 RightClick 25,80\nDrag 1,1\n 24,80 F1"))
+    keys.push_back(step.key);
+  const std::vector<console::KeyEvent> expected{
+      mouseEvent(MouseAction::Press, 3, 4),    mouseEvent(MouseAction::Release, 3, 4),
+      mouseEvent(MouseAction::RightPress, 25, 80), mouseEvent(MouseAction::Press, 1, 1),
+      mouseEvent(MouseAction::Drag, 24, 80),   mouseEvent(MouseAction::Release, 24, 80),
+      *scriptKey("F1"),
+  };
+  EXPECT_EQ(keys, expected);
 }
 
 TEST(PlayScript, TypesIntoTheDesignerAndStopsWhenTheKeysRunOut) {

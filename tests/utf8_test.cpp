@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/charset/cp437.h"
 
@@ -69,6 +70,14 @@ TEST(Utf8, WritesWhatItReads) {
                 back.cp == cp437Glyph(static_cast<std::uint8_t>(code)))
         << code;
   }
+}
+
+// A copied block for the desktop: every code as its glyph (control codes and NUL included), the
+// rows as lines.
+TEST(Utf8, RowsOfCodesAsLines) {
+  const std::vector<std::string> rows{std::string("A\xC9\x0A", 3), std::string("\x01\0 ", 3), ""};
+  EXPECT_EQ(cp437LinesUtf8(rows), "A\u2554\u25D9\n\u263A  \n");
+  EXPECT_EQ(cp437LinesUtf8({}), "");
 }
 
 }  // namespace

@@ -43,6 +43,7 @@ TEST(WebKeys, DomKeysAsPcKeys) {
       {"KeyD", "d", kAlt, "M-d"},
       {"KeyZ", "z", kAlt, "M-z"},  // undo; Alt+Y, Alt+G and Alt+Q come the same way
       {"KeyG", "g", kAlt, "M-g"},
+      {"KeyF", "f", kAlt, "M-f"},  // paint a block; the other block keys come the same way
       {"Equal", "=", kAlt, "M-="},
       {"KeyL", "l", kCtrl, "C-l"},
       {"KeyA", "a", 0, "'a'"},

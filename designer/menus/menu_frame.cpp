@@ -77,6 +77,18 @@ double menuChoiceValue(std::string_view answer) {
 double readMenuChoice(Designer& d) { return menuChoiceValue(d.keys.readKeyboard(2)); }
 
 int readChoice(Designer& d, int highest, const std::function<void()>& beforeReadAgain) {
+  // Only while a bar is read: elsewhere a click means nothing.
+  struct BarClicks {
+    explicit BarClicks(Designer& d) : keys(d.keys) {
+      keys.setMouseAnswer([&d](const console::KeyEvent& e) {
+        const bool onBar = e.mouse == console::MouseAction::Press && e.row == kStatusRow &&
+                           e.col >= 1 && e.col <= kLastCol;
+        return onBar ? static_cast<int>(d.blocks.barKeys[e.col]) : 0;
+      });
+    }
+    ~BarClicks() { keys.setMouseAnswer({}); }
+    console::KeySource& keys;
+  } clicks(d);
   for (;;) {
     double value = readMenuChoice(d);
     if (value == 0) return 0;
@@ -94,7 +106,37 @@ void disarmAllTraps(Designer& d) {
   for (int n = 1; n <= console::kTrapCount; ++n) d.keys.disableTrap(n);
 }
 
+std::array<std::uint8_t, 81> barKeysOf(std::span<const BarItem> items) {
+  std::array<std::uint8_t, 81> keys{};
+  int col = 1;
+  std::uint8_t labelKey = 0;  // the key of the item before, when that was a key's label
+  for (const BarItem& item : items) {
+    const std::string_view text = item.text;
+    std::size_t from = text.size();
+    std::uint8_t key = 0;
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+      if (text[i] == 'F' && std::isdigit(static_cast<unsigned char>(text[i + 1]))) {
+        from = i;
+        key = text.substr(i + 1, 2) == "10" ? 10 : static_cast<std::uint8_t>(text[i + 1] - '0');
+        break;
+      }
+    }
+    // An item after a key's label is that key's, unless it is only blanks (an item left out).
+    if (key == 0 && labelKey != 0 && text.find_first_not_of(' ') != std::string_view::npos) {
+      from = 0;
+      key = labelKey;
+      labelKey = 0;
+    } else {
+      labelKey = key;
+    }
+    for (std::size_t i = 0; i < text.size() && col <= kLastCol; ++i, ++col)
+      if (i >= from) keys[static_cast<std::size_t>(col)] = key;
+  }
+  return keys;
+}
+
 void drawBar(Designer& d, std::span<const BarItem> items) {
+  d.blocks.barKeys = barKeysOf(items);
   d.con.placeCursor(kStatusRow, 1, 0);
   for (const BarItem& item : items) {
     d.con.setColours(item.colour, colours::BarBackground);

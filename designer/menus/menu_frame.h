@@ -3,6 +3,8 @@
 // cell under the cursor.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <string>
@@ -23,7 +25,8 @@ double menuChoiceValue(std::string_view answer);
 double readMenuChoice(Designer& d);
 
 // The answer protocol: 0 aborts (returns 0); a value outside 1..highest gives two beeps, then
-// beforeReadAgain (if any), and is read again; otherwise returns the choice.
+// beforeReadAgain (if any), and is read again; otherwise returns the choice. A click on an item
+// of the bar last drawn answers as its function key.
 int readChoice(Designer& d, int highest, const std::function<void()>& beforeReadAgain = {});
 
 // The refusal sounds: two beeps for an answer not offered, three for invisible colours, one
@@ -43,8 +46,12 @@ constexpr int barLength(std::span<const BarItem> items) {
   for (const BarItem& item : items) n += static_cast<int>(item.text.size());
   return n;
 }
-// Writes the items one after another on row 25 from column 1, cursor hidden.
+// Writes the items one after another on row 25 from column 1, cursor hidden, and notes which
+// function key a click on each column answers.
 void drawBar(Designer& d, std::span<const BarItem> items);
+// The function key each column 1-80 of a bar answers (index 0 unused; 0: none). An item's key
+// is the "F" and digits in its text; its columns run from that "F" to the next key's.
+std::array<std::uint8_t, 81> barKeysOf(std::span<const BarItem> items);
 
 // text followed by blanks to width characters.
 std::string padded(std::string_view text, int width = kBarLength);

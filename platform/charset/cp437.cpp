@@ -58,6 +58,15 @@ std::string_view cp437GlyphUtf8(std::uint8_t code) {
   return table[code];
 }
 
+std::string cp437LinesUtf8(std::span<const std::string> rows) {
+  std::string text;
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    if (r > 0) text += '\n';
+    for (char code : rows[r]) text += cp437GlyphUtf8(static_cast<std::uint8_t>(code));
+  }
+  return text;
+}
+
 std::optional<std::uint8_t> cp437FromUnicode(char32_t cp) {
   if (cp < 0x80) return static_cast<std::uint8_t>(cp);
   if (cp == 0xA0) return 255;

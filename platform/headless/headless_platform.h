@@ -63,6 +63,11 @@ class HeadlessPlatform final : public console::Platform {
   void stopTone() override;
   console::FileStore& files() override { return files_; }
   PosixFileStore& fileStore() { return files_; }
+  void copyToClipboard(std::span<const std::string> rows) override {
+    clipboard_.assign(rows.begin(), rows.end());
+  }
+  // The rows last put on the desktop's clipboard.
+  const std::vector<std::string>& clipboard() const { return clipboard_; }
 
   const RecordedFrame& lastFrame() const { return frame_; }
   std::size_t framesPresented() const { return framesPresented_; }
@@ -85,6 +90,7 @@ class HeadlessPlatform final : public console::Platform {
   RecordedFrame frame_;
   std::size_t framesPresented_ = 0;
   std::vector<RecordedTone> tones_;
+  std::vector<std::string> clipboard_;
 };
 
 // A key event by the names HeadlessPlatform::press takes; an unknown name throws.

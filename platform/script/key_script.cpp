@@ -6,6 +6,7 @@
 #include <charconv>
 
 #include "console/pc_keyboard.h"
+#include "console/text_console.h"
 #include "console/visible_text.h"
 #include "platform/charset/utf8.h"
 #include "platform/terminal/key_table.h"
@@ -110,6 +111,18 @@ constexpr console::Micros kLongestScriptWait = 100LL * 365 * 24 * 3600 * 1'000'0
 
 bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
+// The mouse words: a left click, a right click, a drag from one cell to another.
+struct MouseWord {
+  std::string_view word;
+  bool right;
+  bool drag;
+};
+constexpr std::array<MouseWord, 3> kMouseWords{{
+    {"Click", false, false},
+    {"RightClick", true, false},
+    {"Drag", false, true},
+}};
+
 std::string quotedWord(std::string_view w) { return "\"" + console::visibleText(w) + "\""; }
 
 }  // namespace
@@ -189,6 +202,11 @@ std::optional<ScriptStep> KeyScriptReader::quotedCharacter() {
 
 std::optional<ScriptStep> KeyScriptReader::next() {
   for (;;) {
+    if (!queued_.empty()) {
+      const ScriptStep step = queued_.front();
+      queued_.pop_front();
+      return step;
+    }
     if (inText_) {
       if (std::optional<ScriptStep> step = quotedCharacter()) return step;
       continue;
@@ -196,6 +214,9 @@ std::optional<ScriptStep> KeyScriptReader::next() {
     if (!skipSpace()) {
       if (number_) throw ScriptError(numberLine_, "a time needs its unit: ms or s");
       if (waitPending_) throw ScriptError(waitLine_, "wait without a time");
+      if (mouseWord_ >= 0)
+        throw ScriptError(mouseLine_, std::string(kMouseWords[static_cast<std::size_t>(mouseWord_)].word) +
+                                          " without its cell");
       return std::nullopt;
     }
     const char c = buffer_[at_];
@@ -214,11 +235,22 @@ std::optional<ScriptStep> KeyScriptReader::next() {
       if (std::optional<ScriptStep> step = duration(w)) return step;
       continue;
     }
+    if (mouseWord_ >= 0) {
+      mouseCell(w);
+      continue;
+    }
     if (sameIgnoringCase(w, "wait")) {
       waitPending_ = true;
       waitLine_ = line_;
       continue;
     }
+    for (std::size_t i = 0; i < kMouseWords.size(); ++i) {
+      if (sameIgnoringCase(w, kMouseWords[i].word)) {
+        mouseWord_ = static_cast<int>(i);
+        mouseLine_ = line_;
+      }
+    }
+    if (mouseWord_ >= 0) continue;
     if (isSilentKey(w)) continue;
     const std::optional<KeyEvent> key = scriptKey(w);
     if (!key) throw ScriptError(line_, "no key is named " + quotedWord(w));
@@ -256,6 +288,38 @@ std::optional<ScriptStep> KeyScriptReader::duration(std::string_view w) {
   number_.reset();
   waitPending_ = false;
   return step;
+}
+
+// A cell after a mouse word, ROW,COL on the page (row 25 is the menus' row); once the word has
+// all its cells, its events wait in queued_.
+void KeyScriptReader::mouseCell(std::string_view w) {
+  const MouseWord& m = kMouseWords[static_cast<std::size_t>(mouseWord_)];
+  int row = 0, col = 0;
+  const char* end = w.data() + w.size();
+  const auto r = std::from_chars(w.data(), end, row);
+  const bool ok = r.ec == std::errc() && r.ptr != end && *r.ptr == ',' && r.ptr + 1 != end &&
+                  std::from_chars(r.ptr + 1, end, col).ptr == end && row >= 1 &&
+                  row <= console::kRows && col >= 1 && col <= console::kCols;
+  if (!ok)
+    throw ScriptError(line_, std::string(m.word) + " takes cells such as 12,40, not " + quotedWord(w));
+  using console::MouseAction;
+  mouseCells_.push_back(console::mouseEvent(MouseAction::Press, row, col));
+  if (mouseCells_.size() < (m.drag ? 2U : 1U)) return;
+  auto add = [this](MouseAction action, const KeyEvent& at) {
+    queued_.push_back({ScriptStep::Kind::Key, console::mouseEvent(action, at.row, at.col), 0});
+  };
+  if (m.drag) {
+    add(MouseAction::Press, mouseCells_[0]);
+    add(MouseAction::Drag, mouseCells_[1]);
+    add(MouseAction::Release, mouseCells_[1]);
+  } else if (m.right) {
+    add(MouseAction::RightPress, mouseCells_[0]);
+  } else {
+    add(MouseAction::Press, mouseCells_[0]);
+    add(MouseAction::Release, mouseCells_[0]);
+  }
+  mouseCells_.clear();
+  mouseWord_ = -1;
 }
 
 std::optional<KeyEvent> scriptKey(std::string_view name) {

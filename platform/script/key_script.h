@@ -3,11 +3,14 @@
 // ("Alt+D", "Ctrl+Home", "Shift+Tab", "Escape", "PageDown"; names ignore case); text in double
 // quotes typed as characters (\" and \\ stand for a quote and a backslash; characters beyond
 // ASCII as the PC code with their glyph); "wait 500ms" or "wait 2s" for the user doing nothing;
-// '#' starts a comment to the end of the line. A script is read as a stream, one step at a time,
-// so that its length (an endless one included) costs no memory.
+// '#' starts a comment to the end of the line. The mouse: "Click 12,40" (the left button pressed
+// and released on row 12, column 40), "RightClick 12,40", "Drag 3,5 10,20" (pressed on the first
+// cell, moved to the second and released there). A script is read as a stream, one step at a
+// time, so that its length (an endless one included) costs no memory.
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -65,6 +68,7 @@ class KeyScriptReader {
   std::string word();
   std::optional<ScriptStep> quotedCharacter();
   std::optional<ScriptStep> duration(std::string_view w);
+  void mouseCell(std::string_view w);
 
   Source source_;
   std::string buffer_;
@@ -78,6 +82,10 @@ class KeyScriptReader {
   std::optional<long long> number_;  // the time's number, its unit not yet
   int numberLine_ = 0;
   console::Micros waited_ = 0;  // the waits so far
+  int mouseWord_ = -1;  // a mouse word read, its cells not yet (an index of the words' table)
+  int mouseLine_ = 0;
+  std::vector<console::KeyEvent> mouseCells_;  // its cells so far
+  std::deque<ScriptStep> queued_;              // the events of a mouse word, not yet given
 };
 
 // The whole script at once.

@@ -202,6 +202,25 @@ void emitCsi(const CsiParams& params, char final, const Context& ctx, Events& ou
   }
 }
 
+// An SGR mouse report, CSI < button ; column ; row M (pressed, or moved with a button down) or m
+// (released), at the terminal's own cell. The left button presses, drags and releases, the
+// right one only presses; the middle button, the wheel and moves without a button (64 and up,
+// or 3 with 32) are none of ours. Shift, Alt and Ctrl (4, 8, 16) change nothing.
+void emitMouse(const CsiParams& params, bool released, Events& out) {
+  const std::uint32_t b = params.value(0, 0, 0);
+  const std::uint32_t col = std::min<std::uint32_t>(params.value(1, 0, 0), 0xFFFF);
+  const std::uint32_t row = std::min<std::uint32_t>(params.value(2, 0, 0), 0xFFFF);
+  if (b >= 64 || row == 0 || col == 0) return;
+  const std::uint32_t button = b & 3;
+  const bool moved = (b & 32) != 0;
+  using console::MouseAction;
+  MouseAction action = MouseAction::None;
+  if (button == 0) action = released ? MouseAction::Release : moved ? MouseAction::Drag : MouseAction::Press;
+  if (button == 2 && !released && !moved) action = MouseAction::RightPress;
+  if (action != MouseAction::None)
+    out.push_back(console::mouseEvent(action, static_cast<int>(row), static_cast<int>(col)));
+}
+
 // The bytes of a CSI sequence: parameters (0x30-0x3F) and intermediates (0x20-0x2F) between
 // the introducer and the final byte. Both the decoding of a whole sequence and the skipping of
 // an overlong one go by these, so that where reads were cut cannot change what is dropped.
@@ -229,6 +248,11 @@ Step decodeCsi(Bytes in, const Context& ctx, Events& out) {
   if (!isCsiFinal(final)) return i == 2 ? kNotMine : consumed(i);  // cut short
   const std::size_t length = i + 1;
   if (length > KeyDecoder::kMaxPending || paramsEnd != i) return consumed(length);
+  if (in[2] == '<' && (final == 'M' || final == 'm')) {
+    if (auto params = parseParams(in.substr(3, paramsEnd - 3)))
+      emitMouse(*params, final == 'm', out);
+    return consumed(length);
+  }
   if (auto params = parseParams(in.substr(2, paramsEnd - 2)))
     emitCsi(*params, static_cast<char>(final), ctx, out);
   return consumed(length);

@@ -11,6 +11,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/charset/cp437.h"
 #include "platform/terminal/palette.h"
 
 namespace platform {
@@ -40,6 +41,22 @@ std::span<const std::uint8_t> asBytes(const std::string& s) {
 constexpr long kLinuxBellMaxMs = 1999;
 constexpr long kLinuxBellMinHz = 21;
 constexpr long kLinuxBellMaxHz = 32766;
+
+std::string base64(std::string_view bytes) {
+  static constexpr char kDigits[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    std::uint32_t n = static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[i])) << 16;
+    if (i + 1 < bytes.size()) n |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[i + 1])) << 8;
+    if (i + 2 < bytes.size()) n |= static_cast<std::uint8_t>(bytes[i + 2]);
+    out += kDigits[(n >> 18) & 63];
+    out += kDigits[(n >> 12) & 63];
+    out += i + 1 < bytes.size() ? kDigits[(n >> 6) & 63] : '=';
+    out += i + 2 < bytes.size() ? kDigits[n & 63] : '=';
+  }
+  return out;
+}
 
 // How many reads one fetch takes before it hands the keys over, so a flood cannot starve it.
 constexpr int kMaxReadsPerFetch = 64;
@@ -159,6 +176,41 @@ void TerminalPlatform::dropUnseenKeys(std::vector<console::KeyEvent>& out,
             out.end());
 }
 
+void TerminalPlatform::placeMouseEvents(std::vector<console::KeyEvent>& out,
+                                        std::size_t from) const {
+  const int top = ScreenWriter::pageTop(size_);
+  const int left = ScreenWriter::pageLeft(size_);
+  auto off = [&](const console::KeyEvent& key) {
+    if (!key.isMouse()) return false;
+    const int row = key.row - top;
+    const int col = key.col - left;
+    const bool onPage = row >= 1 && row <= kPageRows && col >= 1 && col <= kPageColumns;
+    const bool press = key.mouse == console::MouseAction::Press ||
+                       key.mouse == console::MouseAction::RightPress;
+    return press && !onPage;
+  };
+  out.erase(std::remove_if(out.begin() + static_cast<std::ptrdiff_t>(from), out.end(), off),
+            out.end());
+  for (auto it = out.begin() + static_cast<std::ptrdiff_t>(from); it != out.end(); ++it) {
+    if (!it->isMouse()) continue;
+    // A drag or a release past the page's edge is held at the edge.
+    it->row = static_cast<std::uint16_t>(std::clamp(it->row - top, 1, kPageRows));
+    it->col = static_cast<std::uint16_t>(std::clamp(it->col - left, 1, kPageColumns));
+  }
+}
+
+void TerminalPlatform::enableMouse() {
+  // Button-event tracking (presses, releases, moves with a button down) in the SGR form, which
+  // has no limit on the cell and tells which button came up.
+  session_.addMode("\x1b[?1002h\x1b[?1006h", "\x1b[?1006l\x1b[?1002l");
+}
+
+void TerminalPlatform::copyToClipboard(std::span<const std::string> rows) {
+  // The Linux console takes no OSC 52 and would show the text instead.
+  if (caps_.linuxConsole) return;
+  send("\x1b]52;c;" + base64(cp437LinesUtf8(rows)) + "\a");
+}
+
 bool TerminalPlatform::waitForInput(int timeoutMs) {
   // The resize pipe wakes the wait; takeResize reads it only when this poll found it readable
   // (or a resize was signalled). Suspended, the input is the shell's, and past kKeysAhead keys
@@ -197,6 +249,7 @@ void TerminalPlatform::readAvailable(std::vector<console::KeyEvent>& out) {
     if (session_.filterLateAnswers(bytes)) takeLateColourAnswers();
     const std::size_t had = out.size();
     if (!bytes.empty()) decoder_.feed(asBytes(bytes), now(), out);
+    placeMouseEvents(out, had);
     keysSinceWait_ += out.size() - had;
     // A short read took all that was waiting; after a full one, more may wait (a paste).
     if (static_cast<std::size_t>(n) < buf.size() || !waitForInput(0)) return;

@@ -76,6 +76,13 @@ class TerminalPlatform final : public console::Platform {
   // Tones go to output instead of the bell from now on (nullptr: the bell again).
   void setToneOutput(ToneOutput* output) { toneOutput_ = output; }
 
+  // The terminal reports the mouse from now on (SGR reports of presses, drags and releases),
+  // until the program ends or is suspended, as its other modes; mouse events come as keys at
+  // the page's cells.
+  void enableMouse();
+  // The rows go to the desktop's clipboard through the terminal (OSC 52), as UTF-8 lines.
+  void copyToClipboard(std::span<const std::string> rows) override;
+
   // From now on SIGHUP and SIGTERM end the program in order: the next fetch throws
   // TerminalClosed with the signal, so that the program can keep its work before it ends.
   void endInOrderOnHangUp() { session_.endInOrderOnHangUp(); }
@@ -88,6 +95,8 @@ class TerminalPlatform final : public console::Platform {
   // One poll of the input and the resize pipe; whether the input has bytes (or has ended).
   bool waitForInput(int timeoutMs);
   void dropUnseenKeys(std::vector<console::KeyEvent>& out, std::size_t from) const;
+  // Puts mouse events from the terminal's cells on the page's; a press off the page is dropped.
+  void placeMouseEvents(std::vector<console::KeyEvent>& out, std::size_t from) const;
   // Reads once what the poll found, and again only after a read that filled its buffer.
   void readAvailable(std::vector<console::KeyEvent>& out);
   void send(std::string_view bytes);

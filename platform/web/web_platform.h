@@ -39,9 +39,12 @@ class WebPlatform final : public console::Platform {
 
   // Keys from the page, taken at the next fetch.
   void arrive(const console::KeyEvent& key) { arrived_.push_back(key); }
-  // A click on a cell. The console has no mouse event yet: the platform keeps the last click
-  // for when it does.
-  void click(const CanvasCell& cell) { lastClick_ = cell; }
+  // A click on a cell: the left button pressed and released there, taken at the next fetch.
+  void click(const CanvasCell& cell) {
+    lastClick_ = cell;
+    arrived_.push_back(console::mouseEvent(console::MouseAction::Press, cell.row, cell.col));
+    arrived_.push_back(console::mouseEvent(console::MouseAction::Release, cell.row, cell.col));
+  }
   std::optional<CanvasCell> lastClick() const { return lastClick_; }
   // For tests: both blink phases held (glyphs shown, cursor drawn), or the clock's again.
   void holdPhases(std::optional<BlinkPhases> phases);

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/charset/cp437.h"
 #include "platform/terminal/palette.h"
 #include "platform/terminal/terminal_platform.h"
 #include "platform/window/sdl_keys.h"
@@ -237,6 +238,22 @@ void WindowPlatform::handle(const SDL_Event& event, std::vector<console::KeyEven
       if (key) out.push_back(*key);
       return;
     }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      if (!options_.mouse) return;
+      const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+      const std::uint8_t button = event.button.button;
+      if (button == SDL_BUTTON_LEFT)
+        addMouseEvent(down ? console::MouseAction::Press : console::MouseAction::Release,
+                      event.button.x, event.button.y, out);
+      if (button == SDL_BUTTON_RIGHT && down)
+        addMouseEvent(console::MouseAction::RightPress, event.button.x, event.button.y, out);
+      return;
+    }
+    case SDL_MOUSEMOTION:
+      if (options_.mouse && (event.motion.state & SDL_BUTTON_LMASK) != 0)
+        addMouseEvent(console::MouseAction::Drag, event.motion.x, event.motion.y, out);
+      return;
     case SDL_TEXTINPUT:
       if (std::exchange(textFollows_, false)) return;
       for (const console::KeyEvent& key : pcKeysForText(event.text.text)) out.push_back(key);
@@ -244,6 +261,36 @@ void WindowPlatform::handle(const SDL_Event& event, std::vector<console::KeyEven
     default:
       return;
   }
+}
+
+void WindowPlatform::addMouseEvent(console::MouseAction action, int x, int y,
+                                   std::vector<console::KeyEvent>& out) {
+  // Window points to the surface's pixels (they differ on a high-density display), then cells.
+  int windowW = 0, windowH = 0;
+  SDL_GetWindowSize(window_, &windowW, &windowH);
+  const int outputW = canvas_.width(), outputH = canvas_.height();
+  if (windowW <= 0 || windowH <= 0 || outputW <= 0 || outputH <= 0) return;
+  const Placement p = placement();
+  const long px = static_cast<long>(x) * outputW / windowW - p.left;
+  const long py = static_cast<long>(y) * outputH / windowH - p.top;
+  const long cellW = static_cast<long>(font::kPcGlyphWidth) * p.scaleX;
+  const long cellH = static_cast<long>(font::kPcGlyphHeight) * p.scaleY;
+  long col = px >= 0 ? px / cellW + 1 : 0;
+  long row = py >= 0 ? py / cellH + 1 : 0;
+  const bool onArea = row >= 1 && row <= 25 && col >= 1 && col <= 80;
+  if (!onArea && action != console::MouseAction::Drag && action != console::MouseAction::Release)
+    return;
+  row = std::clamp(row, 1L, 25L);
+  col = std::clamp(col, 1L, 80L);
+  // Moves within one cell are one place: only a move to another cell is a drag.
+  if (action == console::MouseAction::Drag && row == lastMouseRow_ && col == lastMouseCol_) return;
+  lastMouseRow_ = static_cast<int>(row);
+  lastMouseCol_ = static_cast<int>(col);
+  out.push_back(console::mouseEvent(action, static_cast<int>(row), static_cast<int>(col)));
+}
+
+void WindowPlatform::copyToClipboard(std::span<const std::string> rows) {
+  SDL_SetClipboardText(cp437LinesUtf8(rows).c_str());
 }
 
 void WindowPlatform::takeEvents(std::vector<console::KeyEvent>& out) {

@@ -54,6 +54,8 @@ class WindowPlatform final : public console::Platform {
     // SIGHUP and SIGTERM end the program in order (TerminalClosed with the signal, at the next
     // look for keys) rather than at once, so that it can keep its work.
     bool endInOrderOnHangUp = false;
+    // Clicks and drags on the text area come as mouse events at its cells.
+    bool mouse = true;
     // Called once, at the first tone, when there is no sound device (why not).
     std::function<void(const std::string&)> whenNoSound;
   };
@@ -72,6 +74,8 @@ class WindowPlatform final : public console::Platform {
   void startTone(double frequencyHz, console::Micros duration) override;
   void stopTone() override;
   console::FileStore& files() override { return files_; }
+  // The rows go to the desktop's clipboard as UTF-8 lines.
+  void copyToClipboard(std::span<const std::string> rows) override;
 
   // What the window shows, as 0xAARRGGBB pixels row by row; with phases given, drawn in those
   // blink phases rather than the current ones.
@@ -102,6 +106,10 @@ class WindowPlatform final : public console::Platform {
   void show(BlinkPhases phases);
   void takeEvents(std::vector<console::KeyEvent>& out);
   void handle(const SDL_Event& event, std::vector<console::KeyEvent>& out);
+  // The mouse event for a button or a move at a window's point; nothing off the text area
+  // for a press (a drag or release there is held at its edge).
+  void addMouseEvent(console::MouseAction action, int x, int y,
+                     std::vector<console::KeyEvent>& out);
 
   Options options_;
   font::PcGlyphs glyphs_;
@@ -125,6 +133,8 @@ class WindowPlatform final : public console::Platform {
   bool textFollows_ = false;  // the last key pressed gave its own event; drop the text it types
   static constexpr console::Micros kInputCheckInterval = 1'000;
   console::Micros lastInputCheck_ = 0;
+  int lastMouseRow_ = 0;  // the cell of the last mouse event
+  int lastMouseCol_ = 0;
 };
 
 }  // namespace platform

@@ -21,12 +21,7 @@ stop_x() {
 }
 trap stop_x EXIT
 
-# A display of our own: Xvfb picks a free number and writes it to the pipe.
-exec {display_fd}<> <(:)
-Xvfb -displayfd "$display_fd" -screen 0 1024x768x24 -nolisten tcp >"$E2E_WORK/xvfb.log" 2>&1 &
-xvfb_pid=$!
-read -r -t 30 -u "$display_fd" number || fail "Xvfb did not start: $(cat "$E2E_WORK/xvfb.log")"
-export DISPLAY=":$number"
+start_xvfb
 
 # Started under a name of its own, so that the other scripts' pgrep of vidpad, running
 # meanwhile, cannot take this one for theirs.

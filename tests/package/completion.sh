@@ -38,7 +38,7 @@ while IFS='#' read -r expected words; do
   fi
 done <<CASES
 --window                                         # vidpad --w
---dump|--help|--play|--sound|--tones|--version|--window  # vidpad --
+--dump|--help|--no-mouse|--play|--sound|--tones|--version|--window  # vidpad --
 sub                                              # vidpad ''
 -|$everything                                    # vidpad --play ''
 sub                                              # vidpad --dump ''

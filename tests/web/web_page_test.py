@@ -354,6 +354,30 @@ def upload(page, path):
     page.browser.page("DOM.setFileInputFiles", nodeId=node, files=[path])
 
 
+def test_a_click_places_the_cursor_and_answers_a_bar(page):
+    """A click on the canvas is the designer's mouse: on a drawing cell it puts the cursor there,
+    on a menu bar's item it answers as the item's key (the file menu's save)."""
+    page.start()
+
+    def click(row, col):  # the middle of a cell, in the canvas's own pixels, 16 of them of border
+        page.browser.evaluate(
+            "(() => { const c = document.getElementById('screen'), r = c.getBoundingClientRect();"
+            " const x = r.left + (16 + %d * 8 + 4) * r.width / c.width,"
+            " y = r.top + (16 + %d * 16 + 8) * r.height / c.height;"
+            " c.dispatchEvent(new MouseEvent('mousedown', {clientX: x, clientY: y, button: 0,"
+            " bubbles: true})); })()" % (col - 1, row - 1))
+        page.settle()
+
+    page.play([("text", " ")])
+    click(5, 10)
+    page.play([("text", "x"), ("key", "F3")])
+    click(25, 6)
+    page.browser.evaluate("vidpadPage.flushed()")
+    saved = page.file("SCRNA.BLD")
+    at = 7 + ((5 - 1) * 80 + 10 - 1) * 2
+    assert saved is not None and saved[at:at + 1] == b"x", "no x at (5,10) in the saved slot"
+
+
 def main():
     tests = [(name, f) for name, f in globals().items() if name.startswith("test_")]
     passed = failed = 0
@@ -377,3 +401,4 @@ def main():
 
 if __name__ == "__main__":
     sys.exit(main())
+
