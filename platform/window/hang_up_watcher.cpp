@@ -32,7 +32,7 @@ HangUpWatcher::HangUpWatcher() {
   if (int err = ::pthread_sigmask(SIG_BLOCK, &set, &previousMask_))
     throw std::system_error(err, std::generic_category(), "blocking the hang-up signals");
   int pipeFds[2];
-  signalFd_ = ::signalfd(-1, &set, SFD_CLOEXEC);
+  signalFd_ = ::signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK);
   if (signalFd_ < 0 || ::pipe2(pipeFds, O_CLOEXEC) != 0) {
     const int err = errno;
     if (signalFd_ >= 0) ::close(signalFd_);
@@ -49,6 +49,12 @@ HangUpWatcher::~HangUpWatcher() {
   while (::write(stopWrite_, &stop, 1) < 0 && errno == EINTR) {
   }
   thread_.join();
+  // A request that came with the first one and is still pending (a shell passes its hang-up on
+  // as the terminal sends its own) is that same request: taken here, it cannot end the program
+  // by its default action once the mask below lets it through.
+  signalfd_siginfo pending{};
+  while (::read(signalFd_, &pending, sizeof pending) == static_cast<ssize_t>(sizeof pending)) {
+  }
   ::close(stopRead_);
   ::close(stopWrite_);
   ::close(signalFd_);
