@@ -1,13 +1,13 @@
 // The browser's key events (DOM code, key and modifiers) arrive as the PC keyboard reports the
 // same keys, as the window's do; keys that are not ours stay with the browser; pasted text types
-// as on a terminal.
+// as on a terminal. The mouse on the canvas lands on cells as it does in the window.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "console/pc_keyboard.h"
-#include "platform/web/canvas_cell.h"
+#include "platform/web/canvas_mouse.h"
 #include "platform/web/dom_keys.h"
 
 namespace platform::web {
@@ -86,13 +86,53 @@ TEST(WebKeys, PastedTextTypesAsOnATerminal) {
 TEST(WebKeys, ClicksLandOnCells) {
   struct Click {
     int x, y;
-    std::optional<CanvasCell> cell;
+    std::optional<console::KeyEvent> press;
   } cases[] = {
-      {16, 16, CanvasCell{1, 1}},     {23, 31, CanvasCell{1, 1}},   {24, 32, CanvasCell{2, 2}},
-      {655, 415, CanvasCell{25, 80}}, {15, 100, std::nullopt},      {656, 100, std::nullopt},
-      {100, 15, std::nullopt},        {100, 416, std::nullopt},     {-1, -1, std::nullopt},
+      {16, 16, console::mouseEvent(console::MouseAction::Press, 1, 1)},
+      {23, 31, console::mouseEvent(console::MouseAction::Press, 1, 1)},
+      {24, 32, console::mouseEvent(console::MouseAction::Press, 2, 2)},
+      {655, 415, console::mouseEvent(console::MouseAction::Press, 25, 80)},
+      {15, 100, std::nullopt},  {656, 100, std::nullopt}, {100, 15, std::nullopt},
+      {100, 416, std::nullopt}, {-1, -1, std::nullopt},
   };
-  for (const Click& c : cases) EXPECT_EQ(cellAtCanvasPixel(c.x, c.y), c.cell) << c.x << "," << c.y;
+  for (const Click& c : cases) {
+    CanvasMouse mouse;
+    EXPECT_EQ(mouse.event(console::MouseAction::Press, c.x, c.y), c.press) << c.x << "," << c.y;
+  }
+}
+
+// A button's doings in order, each with the event it gives (none where nothing is due).
+TEST(WebKeys, DragsAndRightClicksAsInTheWindow) {
+  using console::MouseAction;
+  using console::mouseEvent;
+  struct Step {
+    MouseAction action;
+    int x, y;
+    std::optional<console::KeyEvent> event;
+  };
+  const std::vector<Step> sequences[] = {
+      // A drag across cells, a move within the last one left out, the release where it ended.
+      {{MouseAction::Press, 20, 20, mouseEvent(MouseAction::Press, 1, 1)},
+       {MouseAction::Drag, 22, 30, std::nullopt},
+       {MouseAction::Drag, 40, 60, mouseEvent(MouseAction::Drag, 3, 4)},
+       {MouseAction::Drag, 47, 63, std::nullopt},
+       {MouseAction::Release, 47, 63, mouseEvent(MouseAction::Release, 3, 4)}},
+      // Past the canvas a drag and its release are held at the text area's edge.
+      {{MouseAction::Press, 650, 390, mouseEvent(MouseAction::Press, 24, 80)},
+       {MouseAction::Drag, 900, 900, mouseEvent(MouseAction::Drag, 25, 80)},
+       {MouseAction::Drag, -50, -50, mouseEvent(MouseAction::Drag, 1, 1)},
+       {MouseAction::Release, 5, 5, mouseEvent(MouseAction::Release, 1, 1)}},
+      // A press on the border is nobody's; so is a right press there.
+      {{MouseAction::Press, 8, 200, std::nullopt},
+       {MouseAction::RightPress, 300, 420, std::nullopt},
+       {MouseAction::RightPress, 300, 100, mouseEvent(MouseAction::RightPress, 6, 36)}},
+  };
+  for (const std::vector<Step>& steps : sequences) {
+    CanvasMouse mouse;
+    for (const Step& s : steps)
+      EXPECT_EQ(mouse.event(s.action, s.x, s.y), s.event)
+          << static_cast<int>(s.action) << " at " << s.x << "," << s.y;
+  }
 }
 
 }  // namespace

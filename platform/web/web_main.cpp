@@ -17,7 +17,7 @@
 #include "converter/convert_command.h"
 #include "designer/designer.h"
 #include "designer/recovery.h"
-#include "platform/web/canvas_cell.h"
+#include "platform/web/canvas_mouse.h"
 #include "platform/web/dom_keys.h"
 #include "platform/web/memory_file_store.h"
 #include "platform/web/web_assets.h"
@@ -86,10 +86,13 @@ EMSCRIPTEN_KEEPALIVE int vidpad_named_key(const char* name) {
   return 1;
 }
 
-// A click at a pixel of the canvas (the PC's pixels).
-EMSCRIPTEN_KEEPALIVE void vidpad_click(int x, int y) {
-  if (!thePlatform) return;
-  if (const auto cell = platform::web::cellAtCanvasPixel(x, y)) thePlatform->click(*cell);
+// The mouse at a pixel of the canvas (the PC's pixels): action 1 the left button pressed, 2 moved
+// with it held, 3 released, 4 the right button pressed (console::MouseAction's values).
+EMSCRIPTEN_KEEPALIVE void vidpad_mouse(int action, int x, int y) {
+  static platform::web::CanvasMouse mouse;
+  if (!thePlatform || action < 1 || action > 4) return;
+  if (const auto e = mouse.event(static_cast<console::MouseAction>(action), x, y))
+    thePlatform->arrive(*e);
 }
 
 // The page is going away: the work that changed is kept as on a hang-up.

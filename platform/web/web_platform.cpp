@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/charset/cp437.h"
 #include "platform/terminal/palette.h"
 
 // The page's side (page/vidpad.js): each call hands over to a function of the page's.
@@ -15,6 +16,7 @@ EM_JS(void, vidpad_js_draw, (const std::uint8_t* rgba, int x, int y, int width, 
 EM_JS(void, vidpad_js_tone, (double frequencyHz, double durationMs),
       { Module.vidpadPage.tone(frequencyHz, durationMs); });
 EM_JS(void, vidpad_js_stop_tone, (), { Module.vidpadPage.stopTone(); });
+EM_JS(void, vidpad_js_copy, (const char* utf8), { Module.vidpadPage.copy(UTF8ToString(utf8)); });
 // Suspends the program until a key arrives or ms milliseconds pass (ms < 0: until a key).
 EM_ASYNC_JS(void, vidpad_js_wait, (double ms), { await Module.vidpadPage.wait(ms); });
 
@@ -136,5 +138,9 @@ void WebPlatform::startTone(double frequencyHz, console::Micros duration) {
 }
 
 void WebPlatform::stopTone() { vidpad_js_stop_tone(); }
+
+void WebPlatform::copyToClipboard(std::span<const std::string> rows) {
+  vidpad_js_copy(cp437LinesUtf8(rows).c_str());
+}
 
 }  // namespace platform::web

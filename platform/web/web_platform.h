@@ -1,6 +1,6 @@
 // The console's platform in a web page: the PC's display drawn on a canvas, as the window draws
 // it (the text area from the PC font, the border colour around it, blinking on our own clock at
-// the PC's rates), keys from the page's keyboard handlers, tones through the page's sound, and
+// the PC's rates), keys and the mouse from the page's handlers, tones through the page's sound, and
 // files in the page's store. The page runs one thread, so a wait for keys gives the browser the
 // thread back until a key or the deadline comes (emscripten's asyncify suspends the program).
 #pragma once
@@ -8,10 +8,11 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "console/platform.h"
-#include "platform/web/canvas_cell.h"
 #include "platform/font/psf_font.h"
 #include "platform/web/memory_file_store.h"
 #include "platform/window/text_area.h"
@@ -37,15 +38,11 @@ class WebPlatform final : public console::Platform {
   void stopTone() override;
   console::FileStore& files() override { return files_; }
 
-  // Keys from the page, taken at the next fetch.
+  // The block's text to the desktop's clipboard, where the browser lets the page write it.
+  void copyToClipboard(std::span<const std::string> rows) override;
+
+  // Keys and mouse events from the page, taken at the next fetch.
   void arrive(const console::KeyEvent& key) { arrived_.push_back(key); }
-  // A click on a cell: the left button pressed and released there, taken at the next fetch.
-  void click(const CanvasCell& cell) {
-    lastClick_ = cell;
-    arrived_.push_back(console::mouseEvent(console::MouseAction::Press, cell.row, cell.col));
-    arrived_.push_back(console::mouseEvent(console::MouseAction::Release, cell.row, cell.col));
-  }
-  std::optional<CanvasCell> lastClick() const { return lastClick_; }
   // For tests: both blink phases held (glyphs shown, cursor drawn), or the clock's again.
   void holdPhases(std::optional<BlinkPhases> phases);
 
@@ -63,7 +60,6 @@ class WebPlatform final : public console::Platform {
   BlinkPhases shown_{};
   std::optional<BlinkPhases> held_;
   std::deque<console::KeyEvent> arrived_;
-  std::optional<CanvasCell> lastClick_;
   std::vector<std::uint32_t> area_;   // the text area, 0xAARRGGBB
   std::vector<std::uint8_t> canvas_;  // the canvas as shown, RGBA bytes
   std::vector<std::uint8_t> next_;    // the canvas being drawn

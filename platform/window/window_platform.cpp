@@ -273,20 +273,10 @@ void WindowPlatform::addMouseEvent(console::MouseAction action, int x, int y,
   const Placement p = placement();
   const long px = static_cast<long>(x) * outputW / windowW - p.left;
   const long py = static_cast<long>(y) * outputH / windowH - p.top;
-  const long cellW = static_cast<long>(font::kPcGlyphWidth) * p.scaleX;
-  const long cellH = static_cast<long>(font::kPcGlyphHeight) * p.scaleY;
-  long col = px >= 0 ? px / cellW + 1 : 0;
-  long row = py >= 0 ? py / cellH + 1 : 0;
-  const bool onArea = row >= 1 && row <= 25 && col >= 1 && col <= 80;
-  if (!onArea && action != console::MouseAction::Drag && action != console::MouseAction::Release)
-    return;
-  row = std::clamp(row, 1L, 25L);
-  col = std::clamp(col, 1L, 80L);
-  // Moves within one cell are one place: only a move to another cell is a drag.
-  if (action == console::MouseAction::Drag && row == lastMouseRow_ && col == lastMouseCol_) return;
-  lastMouseRow_ = static_cast<int>(row);
-  lastMouseCol_ = static_cast<int>(col);
-  out.push_back(console::mouseEvent(action, static_cast<int>(row), static_cast<int>(col)));
+  const std::optional<console::KeyEvent> e =
+      mouseCells_.event(action, px, py, static_cast<long>(font::kPcGlyphWidth) * p.scaleX,
+                        static_cast<long>(font::kPcGlyphHeight) * p.scaleY);
+  if (e) out.push_back(*e);
 }
 
 void WindowPlatform::copyToClipboard(std::span<const std::string> rows) {

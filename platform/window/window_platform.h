@@ -20,6 +20,7 @@
 #include "platform/files/posix_file_store.h"
 #include "platform/font/psf_font.h"
 #include "platform/window/hang_up_watcher.h"
+#include "platform/window/mouse_cells.h"
 #include "platform/window/sdl_tones.h"
 #include "platform/window/text_area.h"
 #include "platform/window/x11_picture.h"
@@ -133,8 +134,7 @@ class WindowPlatform final : public console::Platform {
   bool textFollows_ = false;  // the last key pressed gave its own event; drop the text it types
   static constexpr console::Micros kInputCheckInterval = 1'000;
   console::Micros lastInputCheck_ = 0;
-  int lastMouseRow_ = 0;  // the cell of the last mouse event
-  int lastMouseCol_ = 0;
+  MouseCells mouseCells_;
 };
 
 }  // namespace platform

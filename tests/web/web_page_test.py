@@ -113,6 +113,47 @@ class Page:
     def click(self, element_id):
         self.browser.evaluate(f"document.getElementById('{element_id}').click()")
 
+    def cell_point(self, row, col):
+        """The middle of a cell in the page's coordinates: 16 canvas pixels of border, 8x16 cells."""
+        x, y, w, h = self.browser.evaluate(
+            "(() => { const r = document.getElementById('screen').getBoundingClientRect();"
+            " return [r.x, r.y, r.width, r.height]; })()")
+        return x + (16 + (col - 1) * 8 + 4) * w / 672, y + (16 + (row - 1) * 16 + 8) * h / 432
+
+    def mouse(self, *steps):
+        """The mouse as the browser's input has it: ("press"|"move"|"release", row, col, button),
+        button "left", "right" or "middle"; ("wheel", row, col). VIDPAD has each before the next."""
+        held = 0
+        for kind, row, col, *button in steps:
+            x, y = self.cell_point(row, col)
+            name = button[0] if button else "left"
+            bit = {"left": 1, "right": 2, "middle": 4}[name]
+            if kind == "press":
+                held |= bit
+                self.browser.page("Input.dispatchMouseEvent", type="mousePressed", x=x, y=y,
+                                  button=name, buttons=held, clickCount=1)
+            elif kind == "release":
+                held &= ~bit
+                self.browser.page("Input.dispatchMouseEvent", type="mouseReleased", x=x, y=y,
+                                  button=name, buttons=held, clickCount=1)
+            elif kind == "move":
+                self.browser.page("Input.dispatchMouseEvent", type="mouseMoved", x=x, y=y,
+                                  button="left" if held & 1 else "none", buttons=held)
+            else:
+                self.browser.page("Input.dispatchMouseEvent", type="mouseWheel", x=x, y=y,
+                                  deltaX=0, deltaY=120)
+            self.settle()
+
+    def click_cell(self, row, col, button="left"):
+        self.mouse(("press", row, col, button), ("release", row, col, button))
+
+    def saved_cell(self, row, col):
+        """(character, attribute) of a cell of SCRNA.BLD, once the page's storage has it."""
+        self.browser.evaluate("vidpadPage.flushed()")
+        saved = self.file("SCRNA.BLD")
+        at = 7 + ((row - 1) * 80 + col - 1) * 2
+        return saved[at], saved[at + 1]
+
     def set_value(self, element_id, value):
         self.browser.evaluate(f"document.getElementById('{element_id}').value = '{value}'")
 
@@ -358,24 +399,55 @@ def test_a_click_places_the_cursor_and_answers_a_bar(page):
     """A click on the canvas is the designer's mouse: on a drawing cell it puts the cursor there,
     on a menu bar's item it answers as the item's key (the file menu's save)."""
     page.start()
-
-    def click(row, col):  # the middle of a cell, in the canvas's own pixels, 16 of them of border
-        page.browser.evaluate(
-            "(() => { const c = document.getElementById('screen'), r = c.getBoundingClientRect();"
-            " const x = r.left + (16 + %d * 8 + 4) * r.width / c.width,"
-            " y = r.top + (16 + %d * 16 + 8) * r.height / c.height;"
-            " c.dispatchEvent(new MouseEvent('mousedown', {clientX: x, clientY: y, button: 0,"
-            " bubbles: true})); })()" % (col - 1, row - 1))
-        page.settle()
-
     page.play([("text", " ")])
-    click(5, 10)
+    page.click_cell(5, 10)
     page.play([("text", "x"), ("key", "F3")])
-    click(25, 6)
-    page.browser.evaluate("vidpadPage.flushed()")
-    saved = page.file("SCRNA.BLD")
-    at = 7 + ((5 - 1) * 80 + 10 - 1) * 2
-    assert saved is not None and saved[at:at + 1] == b"x", "no x at (5,10) in the saved slot"
+    page.click_cell(25, 6)
+    assert page.saved_cell(5, 10)[0] == ord("x"), "no x at (5,10) in the saved slot"
+
+
+def test_a_drag_marks_a_block_to_copy_and_paste(page):
+    """A drag marks the block from the press to the release; Alt+K copies it, onto the desktop's
+    clipboard as well, and Alt+P pastes it at the cursor a click put there. The middle button
+    and the wheel move nothing."""
+    page.start()
+    page.browser.call("Browser.grantPermissions", origin=page.url.rstrip("/"),
+                      permissions=["clipboardReadWrite", "clipboardSanitizedWrite"])
+    page.play([("text", " "), ("key", "F2"), ("key", "F1"), ("key", "F6"),
+               ("text", "a╔"), ("key", "Enter"), ("text", "cd")])
+    page.mouse(("press", 1, 1), ("move", 1, 2), ("move", 2, 2), ("release", 2, 2))
+    page.play([("key", "Alt+K")])
+    copied = page.browser.evaluate("navigator.clipboard.readText()")
+    assert copied == "a╔\ncd", f"the desktop's clipboard holds {copied!r}"
+    page.click_cell(5, 20)
+    page.mouse(("press", 9, 9, "middle"), ("release", 9, 9, "middle"), ("wheel", 11, 11))
+    page.play([("key", "Alt+P"), ("key", "F3"), ("key", "F1")])
+    for (row, col), code in (((5, 20), 0x61), ((5, 21), 0xC9), ((6, 20), 0x63), ((6, 21), 0x64)):
+        source = page.saved_cell(row - 4, col - 19)
+        assert page.saved_cell(row, col) == source and source[0] == code, \
+            f"({row},{col}) is {page.saved_cell(row, col)}, not the copied {source}"
+    assert page.saved_cell(9, 9)[0] == ord(" ") and page.saved_cell(11, 11)[0] == ord(" "), \
+        "the middle button or the wheel moved the cursor"
+
+
+def test_a_right_click_takes_up_a_cells_colours(page):
+    """A right click takes up the colours of the cell under it, and leaves the cursor where it
+    was; the browser's own menu does not open over the canvas, and a right click on the border
+    takes nothing."""
+    page.start()
+    page.browser.evaluate("window.addEventListener('contextmenu',"
+                          " (e) => { window.menuKept = e.defaultPrevented; })")
+    page.play([("text", " "), ("key", "F2"), ("key", "F1"), ("key", "F6"), ("text", "Y"),
+               ("key", "F2"), ("key", "F3"), ("key", "F2")])
+    page.click_cell(1, 0, "right")  # on the border beside Y
+    page.play([("text", "g")])
+    page.click_cell(1, 1, "right")
+    assert page.browser.evaluate("window.menuKept") is True, "the browser's menu was not kept"
+    page.play([("text", "z"), ("key", "F3"), ("key", "F1")])
+    yellow, green = page.saved_cell(1, 1)[1], page.saved_cell(1, 2)[1]
+    assert yellow != green, "a right click on the border took up colours"
+    assert page.saved_cell(1, 3) == (ord("z"), yellow), \
+        f"z after a right click on Y is {page.saved_cell(1, 3)}, Y's colours are {yellow:#x}"
 
 
 def main():

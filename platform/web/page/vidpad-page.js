@@ -132,6 +132,14 @@
         } catch (e) { /* no room: the storage's write may still be done */ }
       }
     },
+    // The block's text to the desktop's clipboard: browsers offer it to pages of a secure address
+    // (https, or this machine's own) that have the focus; elsewhere it is left out, silently.
+    copy(text) {
+      try {
+        if (navigator.clipboard && navigator.clipboard.writeText)
+          navigator.clipboard.writeText(text).catch(() => {});
+      } catch (e) { /* not offered */ }
+    },
     ended() {
       program = null;
       document.getElementById('ended').hidden = false;
@@ -205,14 +213,38 @@
       canvas.focus();
     });
   }
-  canvas.addEventListener('mousedown', (e) => {
-    if (!program || e.button !== 0) return;
-    startSound();
+  // ---- the mouse, as the window takes it: the left button pressed, moved with it held (a drag,
+  // followed past the canvas until it comes up) and released; the right button pressed. The
+  // middle button and the wheel are left alone, and so is the browser's menu off the canvas. ----
+  const Mouse = { Press: 1, Drag: 2, Release: 3, RightPress: 4 };
+  let dragging = false;
+  function mouse(action, e) {
+    if (!program) return;
     const r = canvas.getBoundingClientRect();
-    program._vidpad_click(Math.floor((e.clientX - r.left) * canvas.width / r.width),
+    program._vidpad_mouse(action, Math.floor((e.clientX - r.left) * canvas.width / r.width),
       Math.floor((e.clientY - r.top) * canvas.height / r.height));
     wake();
+  }
+  canvas.addEventListener('mousedown', (e) => {
+    if (!program || (e.button !== 0 && e.button !== 2)) return;
+    e.preventDefault(); // no text selected by a drag; the keyboard stays ours
+    canvas.focus();
+    startSound();
+    if (e.button === 0) dragging = true;
+    mouse(e.button === 0 ? Mouse.Press : Mouse.RightPress, e);
   });
+  window.addEventListener('mousemove', (e) => {
+    if (!dragging) return;
+    // A button let go where the page did not hear it (outside the browser) ends the drag here.
+    if ((e.buttons & 1) === 0) { dragging = false; mouse(Mouse.Release, e); return; }
+    mouse(Mouse.Drag, e);
+  });
+  window.addEventListener('mouseup', (e) => {
+    if (!dragging || e.button !== 0) return;
+    dragging = false;
+    mouse(Mouse.Release, e);
+  });
+  canvas.addEventListener('contextmenu', (e) => e.preventDefault()); // the right button is VIDPAD's
   document.getElementById('fullscreen').addEventListener('click', async () => {
     try {
       await document.documentElement.requestFullscreen();
