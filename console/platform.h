@@ -75,6 +75,14 @@ class FileStore {
       return std::nullopt;
     }
   }
+  // The names that modifiedAt finds, in the order given. A store that can answer many names
+  // with one look at its folder does so.
+  virtual std::vector<std::string> filesAmong(std::span<const std::string> names) {
+    std::vector<std::string> found;
+    for (const std::string& name : names)
+      if (modifiedAt(name)) found.push_back(name);
+    return found;
+  }
   // Whether replacing output would overwrite the file that reading input reads, under whatever
   // name the two reach it.
   virtual bool sameFile(const std::string& input, const std::string& output) const = 0;
