@@ -98,6 +98,9 @@ class Platform {
   // Appends the keys that have arrived, in order. With waitUntil in the future and nothing
   // arrived, blocks until a key arrives or the clock reaches waitUntil (kForever: until a key).
   virtual void fetchKeys(std::vector<KeyEvent>& out, Micros waitUntil) = 0;
+  // The clock, for a caller that has done nothing since its last fetchKeys returned: a platform
+  // whose fetch read the clock just before returning may give that reading.
+  virtual Micros nowAfterFetch() { return now(); }
   // Starts sounding a tone now; it stops by itself after its duration.
   virtual void startTone(double frequencyHz, Micros duration) = 0;
   virtual void stopTone() = 0;
