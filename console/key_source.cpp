@@ -35,7 +35,7 @@ void KeySource::arrive(const KeyEvent& key) {
 void KeySource::fetch(Micros waitUntil) {
   fetched_.clear();
   platform_.fetchKeys(fetched_, waitUntil);
-  backlog_.insert(backlog_.end(), fetched_.begin(), fetched_.end());
+  if (!fetched_.empty()) backlog_.insert(backlog_.end(), fetched_.begin(), fetched_.end());
 }
 
 bool KeySource::goesToBuffer(const KeyEvent& key) const {
@@ -214,10 +214,10 @@ void KeySource::endInnermostHandler() {
   endHandler(n);
 }
 
-void KeySource::serviceTraps() {
+bool KeySource::serviceTraps() {
   fetch(0);
   release(Release::AtCheckPoint);
-  if (trapQueue_.empty() || errorHandlerRunning_) return;
+  if (trapQueue_.empty() || errorHandlerRunning_) return false;
   int n = trapQueue_.front();
   trapQueue_.pop_front();
   KeyTrap& t = trapAt(n);
@@ -238,6 +238,7 @@ void KeySource::serviceTraps() {
     running_.resize(depth + 1);
     endInnermostHandler();
   }
+  return true;
 }
 
 }  // namespace console

@@ -57,8 +57,9 @@ class KeySource {
   void setTrapHandler(int n, TrapHandler handler);
   void enableTrap(int n);
   void disableTrap(int n);
-  // The check point: starts the oldest queued trap's handler, as a nested call.
-  void serviceTraps();
+  // The check point: starts the oldest queued trap's handler, as a nested call. Says whether a
+  // handler ran (and returned).
+  bool serviceTraps();
   // Ends the innermost running handler when it leaves by continuing at a restart point rather
   // than by returning (a handler that returns is ended by serviceTraps itself).
   void endInnermostHandler();

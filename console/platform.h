@@ -75,6 +75,14 @@ class FileStore {
       return std::nullopt;
     }
   }
+  // The names that modifiedAt finds, in the order given. A store that can answer many names
+  // with one look at its folder does so.
+  virtual std::vector<std::string> filesAmong(std::span<const std::string> names) {
+    std::vector<std::string> found;
+    for (const std::string& name : names)
+      if (modifiedAt(name)) found.push_back(name);
+    return found;
+  }
   // Whether replacing output would overwrite the file that reading input reads, under whatever
   // name the two reach it.
   virtual bool sameFile(const std::string& input, const std::string& output) const = 0;
@@ -90,6 +98,9 @@ class Platform {
   // Appends the keys that have arrived, in order. With waitUntil in the future and nothing
   // arrived, blocks until a key arrives or the clock reaches waitUntil (kForever: until a key).
   virtual void fetchKeys(std::vector<KeyEvent>& out, Micros waitUntil) = 0;
+  // The clock, for a caller that has done nothing since its last fetchKeys returned: a platform
+  // whose fetch read the clock just before returning may give that reading.
+  virtual Micros nowAfterFetch() { return now(); }
   // Starts sounding a tone now; it stops by itself after its duration.
   virtual void startTone(double frequencyHz, Micros duration) = 0;
   virtual void stopTone() = 0;

@@ -37,11 +37,12 @@ TextConsole::TextConsole(Platform& platform, KeySource& keys) : platform_(platfo
 }
 
 void TextConsole::step() {
-  keys_.serviceTraps();
+  const bool handlerRan = keys_.serviceTraps();
   if (changed_) {
     // Long output is shown every kPresentInterval from its first change; a short answer to a key
-    // goes out whole when the program next waits.
-    const Micros t = platform_.now();
+    // goes out whole when the program next waits. The check point has just fetched keys, and
+    // with them read the clock, unless a trap's handler ran since.
+    const Micros t = handlerRan ? platform_.now() : platform_.nowAfterFetch();
     if (!changeSeen_) {
       changeSeen_ = true;
       firstChange_ = t;

@@ -211,11 +211,11 @@ std::vector<std::string> recoveryReport(const RecoveryOutcome& outcome) {
 }
 
 std::vector<std::string> recoveryFilesPresent(console::FileStore& files) {
-  std::vector<std::string> present;
+  std::vector<std::string> names;
   for (std::string_view sav : kRecoveryFiles)
     for (int version = 0; version <= kRecoveryVersions; ++version)
-      if (files.modifiedAt(versionName(sav, version))) present.push_back(versionName(sav, version));
-  return present;
+      names.push_back(versionName(sav, version));
+  return files.filesAmong(names);
 }
 
 constexpr std::string_view kNoticeLead = "UNSAVED WORK KEPT:";

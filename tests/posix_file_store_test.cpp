@@ -288,6 +288,33 @@ TEST(PosixFileStore, SameFileByNameCaseAndLink) {
     EXPECT_EQ(rig.store.sameFile(c.input, c.output), c.same) << c.input << " " << c.output;
 }
 
+// One look at the folder answers for many names exactly as modifiedAt does name by name: in any
+// case, not through a link to nothing, into a subfolder, and in a folder that cannot be listed.
+TEST(PosixFileStore, FilesAmongFindsWhatModifiedAtFinds) {
+  StoreRig rig;
+  rig.dir.write("BOX.BLD", kOld);
+  rig.dir.write("lower.sav", kOld);
+  std::filesystem::create_symlink("NOWHERE.BLD", rig.path("GONE.SAV"));
+  std::filesystem::create_directory(rig.path("SUB"));
+  rig.dir.write("SUB/IN.BLD", kOld);
+  const std::vector<std::string> names{"BOX.BLD", "box.bld", "LOWER.SAV", "GONE.SAV", "NONE.SAV",
+                                       "SUB", "SUB/IN.BLD", "SUB/NO.BLD", "sub/in.bld"};
+  const std::vector<std::string> expected{"BOX.BLD", "box.bld", "LOWER.SAV", "SUB",
+                                          "SUB/IN.BLD"};
+  EXPECT_EQ(rig.store.filesAmong(names), expected);
+  std::vector<std::string> oneByOne;
+  for (const auto& name : names)
+    if (rig.store.modifiedAt(name)) oneByOne.push_back(name);
+  EXPECT_EQ(oneByOne, expected);
+
+  if (::geteuid() == 0) return;  // the superuser lists every folder
+  PosixFileStore sub(rig.path("SUB"));
+  ::chmod(rig.path("SUB").c_str(), 0311);  // searched, not listed: only exact names are found
+  EXPECT_EQ(sub.filesAmong(std::vector<std::string>{"IN.BLD", "in.bld", "NO.BLD"}),
+            (std::vector<std::string>{"IN.BLD"}));
+  ::chmod(rig.path("SUB").c_str(), 0755);
+}
+
 // A save removes the temporary files that saves killed outright left in its folder, and only
 // those: not the one another process is writing, nor files that merely look alike.
 TEST(PosixFileStore, ASaveRemovesTemporaryFilesWhoseWriterIsGone) {

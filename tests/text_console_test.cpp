@@ -268,6 +268,51 @@ TEST_F(TextConsoleTest, ChangesReachTheDisplayWhenTheProgramWaits) {
   EXPECT_EQ(rig.platform.lastFrame().cursorCol, 5);
 }
 
+
+// A platform whose clock runs a millisecond at every fetch, as it does through long output, and
+// which gives the clock of its last fetch to a check point that follows it.
+class RunningClock final : public console::Platform {
+ public:
+  console::Micros now() override { return clock; }
+  console::Micros nowAfterFetch() override { return fetchedAt; }
+  void present(const console::Frame&) override { presentedAt.push_back(clock); }
+  void fetchKeys(std::vector<console::KeyEvent>& out, console::Micros) override {
+    clock += 1'000;
+    fetchedAt = clock;
+    out.insert(out.end(), pending.begin(), pending.end());
+    pending.clear();
+  }
+  void startTone(double, console::Micros) override {}
+  void stopTone() override {}
+  console::FileStore& files() override { return store; }
+
+  console::Micros clock = 0;
+  console::Micros fetchedAt = 0;
+  std::vector<console::KeyEvent> pending;
+  std::vector<console::Micros> presentedAt;
+  platform::PosixFileStore store;
+};
+
+// Long output is shown every 8 ms of the clock from its first change, and a trap handler that
+// runs at a check point counts with its time.
+TEST(TextConsolePresent, LongOutputIsShownEvery8Ms) {
+  RunningClock platform;
+  console::KeySource keys{platform};
+  console::TextConsole con{platform, keys};
+  for (int i = 0; i < 30; ++i) con.pokeText(2 * i, 'A');
+  // The first check point sees the change made at the start (t = 1 ms), shows it at 9 ms; each
+  // change after a frame starts the next 8 ms.
+  EXPECT_EQ(platform.presentedAt, (std::vector<console::Micros>{9'000, 18'000, 27'000}));
+
+  platform.presentedAt.clear();
+  keys.setTrapHandler(1, [&] { platform.clock += 20'000; });
+  keys.enableTrap(1);
+  con.pokeText(0, 'B');
+  con.pokeText(0, 'C');  // its check point (32 ms) sees the change
+  platform.pending.push_back(platform::namedKey("F1"));
+  con.pokeText(0, 'D');  // the handler's 20 ms count: the frame is shown after it
+  EXPECT_EQ(platform.presentedAt, (std::vector<console::Micros>{55'000}));
+}
 }  // namespace
 
 // An overlay reaches the frame only: text memory keeps the page under it, and hiding it shows

@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <string>
 #include <utility>
 
-#include "platform/charset/utf8.h"
 
 namespace platform {
 namespace {
@@ -45,17 +43,44 @@ struct Reverse {
 };
 constexpr Reverse kReverse;
 
+// Every glyph as UTF-8, made by the compiler: the screen writer looks one up for each cell it
+// sends, and nothing has to be built at start.
+struct Utf8Glyph {
+  std::array<char, 3> bytes{};  // every glyph of the set is below U+10000
+  std::uint8_t size = 0;
+};
+struct Utf8Glyphs {
+  std::array<Utf8Glyph, 256> glyphs{};
+  constexpr Utf8Glyphs() {
+    for (std::size_t code = 0; code < glyphs.size(); ++code) {
+      const char32_t cp = kGlyphs[code];
+      Utf8Glyph& g = glyphs[code];
+      if (cp < 0x80) {
+        g.bytes = {static_cast<char>(cp)};
+        g.size = 1;
+      } else if (cp < 0x800) {
+        g.bytes = {static_cast<char>(0xC0 | (cp >> 6)), static_cast<char>(0x80 | (cp & 0x3F))};
+        g.size = 2;
+      } else {
+        g.bytes = {static_cast<char>(0xE0 | (cp >> 12)),
+                   static_cast<char>(0x80 | ((cp >> 6) & 0x3F)),
+                   static_cast<char>(0x80 | (cp & 0x3F))};
+        g.size = 3;
+      }
+    }
+  }
+};
+constexpr Utf8Glyphs kGlyphsUtf8;
+static_assert(std::all_of(kGlyphs.begin(), kGlyphs.end(),
+                          [](char32_t cp) { return cp < 0x10000; }));
+
 }  // namespace
 
 char32_t cp437Glyph(std::uint8_t code) { return kGlyphs[code]; }
 
 std::string_view cp437GlyphUtf8(std::uint8_t code) {
-  static const std::array<std::string, 256> table = [] {
-    std::array<std::string, 256> t;
-    for (std::size_t c = 0; c < t.size(); ++c) appendUtf8(t[c], kGlyphs[c]);
-    return t;
-  }();
-  return table[code];
+  const Utf8Glyph& glyph = kGlyphsUtf8.glyphs[code];
+  return {glyph.bytes.data(), glyph.size};
 }
 
 std::string cp437LinesUtf8(std::span<const std::string> rows) {

@@ -227,6 +227,29 @@ std::optional<std::int64_t> PosixFileStore::modifiedAt(const std::string& name) 
   return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
 }
 
+std::vector<std::string> PosixFileStore::filesAmong(std::span<const std::string> names) {
+  std::vector<std::string> entries;
+  DIR* d = ::opendir(directory_.c_str());
+  const bool readable = d != nullptr;
+  if (readable) {
+    while (dirent* e = ::readdir(d)) entries.emplace_back(e->d_name);
+    ::closedir(d);
+  }
+  std::vector<std::string> found;
+  for (const std::string& name : names) {
+    // Only a plain name in a folder that could be read is settled by the listing.
+    const bool listed = readable && !name.empty() && name.find('/') == std::string::npos &&
+                        name != "." && name != "..";
+    const bool maybe = !listed || std::any_of(entries.begin(), entries.end(),
+                                              [&](const std::string& entry) {
+                                                return ::strcasecmp(entry.c_str(),
+                                                                    name.c_str()) == 0;
+                                              });
+    if (maybe && modifiedAt(name)) found.push_back(name);
+  }
+  return found;
+}
+
 void PosixFileStore::checkName(const std::string& name) const {
   const std::string base = baseOf(name);
   if (pcNamesOnly) requireShortName(base);

@@ -89,7 +89,8 @@ TerminalPlatform::TerminalPlatform(int inFd, int outFd, std::string programName,
 console::Micros TerminalPlatform::now() {
   timespec ts{};
   ::clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<console::Micros>(ts.tv_sec) * 1'000'000 + ts.tv_nsec / 1'000;
+  lastClock_ = static_cast<console::Micros>(ts.tv_sec) * 1'000'000 + ts.tv_nsec / 1'000;
+  return lastClock_;
 }
 
 void TerminalPlatform::present(const console::Frame& frame) {

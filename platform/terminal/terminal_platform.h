@@ -66,6 +66,8 @@ class TerminalPlatform final : public console::Platform {
   TerminalPlatform& operator=(const TerminalPlatform&) = delete;
 
   console::Micros now() override;
+  // The clock as fetchKeys last read it: a check point reads it once, not twice.
+  console::Micros nowAfterFetch() override { return lastClock_; }
   void present(const console::Frame& frame) override;
   void fetchKeys(std::vector<console::KeyEvent>& out, console::Micros waitUntil) override;
   void startTone(double frequencyHz, console::Micros duration) override;
@@ -116,6 +118,7 @@ class TerminalPlatform final : public console::Platform {
   KeyDecoder decoder_;
   PosixFileStore files_;
   TerminalSize size_;
+  console::Micros lastClock_ = 0;  // the last reading of now()
   console::Micros blinkEpoch_;
   std::vector<console::KeyEvent> earlyKeys_;  // typed while the terminal was being probed
   static constexpr console::Micros kInputCheckInterval = 1'000;

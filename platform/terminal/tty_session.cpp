@@ -340,18 +340,21 @@ TtySession::TtySession(int inFd, int outFd, Options options) : inFd_(inFd), outF
     if (::tcsetattr(inFd_, TCSANOW, &g_rawTermios) != 0)
       throw std::runtime_error(std::string("cannot set the terminal to raw mode: ") +
                                std::strerror(errno));
-    push({{},
-          {},
-          [fd = inFd_] {
-            // Suspended in the background, the terminal is the shell's (and a write to its
-            // settings would stop us).
-            if (!g_detached) ::tcsetattr(fd, TCSANOW, &g_savedTermios);
-          },
-          true});
+    undo_.push_back({{},
+                     {},
+                     [fd = inFd_] {
+                       // Suspended in the background, the terminal is the shell's (and a write
+                       // to its settings would stop us).
+                       if (!g_detached) ::tcsetattr(fd, TCSANOW, &g_savedTermios);
+                     },
+                     true});
 
-    auto mode = [this](std::string_view enter, std::string undo) {
-      writeAll(outFd_, enter);
-      push({std::string(enter), std::move(undo), {}, false});
+    // The modes go out together in one write, the probe's queries after them. Each is in the
+    // emergency restore before it is sent, so a signal meanwhile at worst undoes one not made.
+    std::string entered;
+    auto mode = [&](std::string_view enter, std::string undo) {
+      entered += enter;
+      undo_.push_back({std::string(enter), std::move(undo), {}, false});
     };
     if (options.alternateScreen)
       mode("\x1b[?1049h", "\x1b[?1049l");
@@ -366,10 +369,13 @@ TtySession::TtySession(int inFd, int outFd, Options options) : inFd_(inFd), outF
     mode("\x1b[?1h\x1b=\x1b[?1036h", "\x1b[?1036l\x1b>\x1b[?1l");
     // Pasted text comes bracketed, so that its accented letters are not taken for Alt keys.
     mode("\x1b[?2004h", "\x1b[?2004l");
+    publishEmergencyRestore();
 
     if (!options.linuxConsole && options.probeTimeout > 0)
-      probeKeyboardProtocol(options.probeTimeout, options.queries);
-    if (keyboardProtocol_) mode(kPushKeyboardProtocol, std::string(kPopKeyboardProtocol));
+      probeKeyboardProtocol(options.probeTimeout, options.queries, entered);
+    else
+      writeAll(outFd_, entered);
+    if (keyboardProtocol_) addMode(kPushKeyboardProtocol, std::string(kPopKeyboardProtocol));
   } catch (...) {
     restore();
     throw;
@@ -529,8 +535,11 @@ bool TtySession::resume() {
   return true;
 }
 
-void TtySession::probeKeyboardProtocol(console::Micros timeout, const std::string& queries) {
-  if (!writeAll(outFd_, std::string(kProbeFirst) + queries + std::string(kProbeLast))) return;
+void TtySession::probeKeyboardProtocol(console::Micros timeout, const std::string& queries,
+                                       std::string_view before) {
+  if (!writeAll(outFd_, std::string(before) + std::string(kProbeFirst) + queries +
+                            std::string(kProbeLast)))
+    return;
   const console::Micros deadline = monotonicMicros() + timeout;
   std::string held;
   ProbeAnswers answers;

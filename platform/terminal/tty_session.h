@@ -95,7 +95,10 @@ class TtySession {
   void push(UndoStep step);
   void publishEmergencyRestore();
   void installSignalHandlers();
-  void probeKeyboardProtocol(console::Micros timeout, const std::string& queries);
+  // Sends before (the modes being entered) and the queries in one write, then waits for the
+  // answers.
+  void probeKeyboardProtocol(console::Micros timeout, const std::string& queries,
+                             std::string_view before);
 
   int inFd_;
   int outFd_;
