@@ -149,6 +149,18 @@ TEST(KeyScript, TextWaitsAndComments) {
   EXPECT_EQ(box[0].key, console::ordinaryKey(201));
   EXPECT_EQ(box[1].key, console::ordinaryKey(205));
   EXPECT_TRUE(parseKeyScript("  # nothing\n").empty());
+  // A byte-order mark at the start (as some editors save) is skipped, also read a byte at a time.
+  const std::string marked = "\xEF\xBB\xBF\" \" F10";
+  EXPECT_EQ(keyNames(parseKeyScript(marked)), (std::vector<std::string>{"' '", "F10"}));
+  std::size_t given = 0;
+  KeyScriptReader byBytes([&](char* buffer, std::size_t) {
+    if (given == marked.size()) return std::size_t{0};
+    *buffer = marked[given++];
+    return std::size_t{1};
+  });
+  std::vector<ScriptStep> steps;
+  while (std::optional<ScriptStep> step = byBytes.next()) steps.push_back(*step);
+  EXPECT_EQ(keyNames(steps), (std::vector<std::string>{"' '", "F10"}));
 }
 
 TEST(KeyScript, MistakesNameTheirLine) {
@@ -166,6 +178,18 @@ TEST(KeyScript, MistakesNameTheirLine) {
       {"F1\n\x1b]0;x\x07", "line 2: no key is named \"\\x1B]0;x\\x07\""},
       {"F1\n" + std::string(100, 'Q'), "line 2: no key is named \"" + std::string(65, 'Q') + "\"..."},
       {"wait soon", "line 1: wait takes a time such as 500ms or 2s, not \"soon\""},
+      {"wait 1.5s", "line 1: a time is a whole number: use 1500ms"},
+      {"wait\n0,25S", "line 2: a time is a whole number: use 250ms"},
+      {"wait .5s", "line 1: a time is a whole number: use 500ms"},
+      {"wait 2.5ms", "line 1: a time is a whole number of ms or s, not \"2.5ms\""},
+      {"wait 1.5 s", "line 1: a time is a whole number of ms or s, not \"1.5\""},
+      {"wait 1.0625s", "line 1: a time is a whole number of ms or s, not \"1.0625s\""},
+      {"wait 3600.5s", "line 1: a time is a whole number of ms or s, not \"3600.5s\""},
+      {"wait 5.", "line 1: wait takes ms or s, not \".\""},
+      // Only one byte-order mark, and only at the very start.
+      {"\xEF\xBB\xBF\xEF\xBB\xBF" "F1", "line 1: no key is named \"\\xEF\\xBB\\xBFF1\""},
+      {"F1 \xEF\xBB\xBF" "F2", "line 1: no key is named \"\\xEF\\xBB\\xBFF2\""},
+      {"\xEF\xBB" "F1", "line 1: no key is named \"\\xEF\\xBBF1\""},
       {"\"a\\n\"", "line 1: in text, a backslash stands before \" or \\ only"},
       {"\"\u20AC\"", "line 1: a character in the text cannot be typed"},
       {"\"\t\"", "line 1: a character in the text cannot be typed"},

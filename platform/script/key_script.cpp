@@ -125,6 +125,34 @@ constexpr std::array<MouseWord, 3> kMouseWords{{
 
 std::string quotedWord(std::string_view w) { return "\"" + console::visibleText(w) + "\""; }
 
+// Some editors open a UTF-8 file with a byte-order mark; it is no part of the script.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// What to say about a time with a fraction ("1.5s", "0,25s", "2.5ms"); empty for any other word.
+std::string fractionMessage(std::string_view w) {
+  std::size_t i = 0;
+  while (i < w.size() && isDigit(w[i])) ++i;
+  if (i == w.size() || (w[i] != '.' && w[i] != ',')) return {};
+  std::size_t j = i + 1;
+  while (j < w.size() && isDigit(w[j])) ++j;
+  if (j == i + 1) return {};
+  const std::string_view whole = w.substr(0, i), fraction = w.substr(i + 1, j - i - 1);
+  // In seconds with up to three decimals it is a whole number of ms.
+  long long seconds = 0, thousandths = 0;
+  if (sameIgnoringCase(w.substr(j), "s") && fraction.size() <= 3 &&
+      (whole.empty() ||
+       std::from_chars(whole.data(), whole.data() + whole.size(), seconds).ec == std::errc()) &&
+      seconds <= kLongestWait / 1000) {
+    std::from_chars(fraction.data(), fraction.data() + fraction.size(), thousandths);
+    for (std::size_t k = fraction.size(); k < 3; ++k) thousandths *= 10;
+    if (seconds * 1000 + thousandths <= kLongestWait)
+      return "a time is a whole number: use " + std::to_string(seconds * 1000 + thousandths) + "ms";
+  }
+  return "a time is a whole number of ms or s, not " + quotedWord(w);
+}
+
 }  // namespace
 
 KeyScriptReader::KeyScriptReader(Source source) : source_(std::move(source)) {}
@@ -201,6 +229,13 @@ std::optional<ScriptStep> KeyScriptReader::quotedCharacter() {
 }
 
 std::optional<ScriptStep> KeyScriptReader::next() {
+  if (!started_) {
+    started_ = true;
+    // Byte by byte, so that a short script on a pipe is not waited on for more.
+    std::size_t n = 0;
+    while (n < kByteOrderMark.size() && fill(n + 1) && buffer_[at_ + n] == kByteOrderMark[n]) ++n;
+    if (n == kByteOrderMark.size()) at_ += n;
+  }
   for (;;) {
     if (!queued_.empty()) {
       const ScriptStep step = queued_.front();
@@ -261,6 +296,8 @@ std::optional<ScriptStep> KeyScriptReader::next() {
 // The time after "wait": a whole number and ms or s, together or as two words.
 std::optional<ScriptStep> KeyScriptReader::duration(std::string_view w) {
   if (!number_) {
+    if (const std::string fraction = fractionMessage(w); !fraction.empty())
+      throw ScriptError(line_, fraction);
     long long n = 0;
     const auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), n);
     if (ec != std::errc() || end == w.data() || n < 0 || n > kLongestWait) {

@@ -74,6 +74,7 @@ class KeyScriptReader {
   std::string buffer_;
   std::size_t at_ = 0;  // the next byte in buffer_
   bool ended_ = false;
+  bool started_ = false;  // the byte-order mark that may open the script looked for
   int line_ = 1;
   bool inText_ = false;  // inside double quotes
   int textLine_ = 0;

@@ -360,13 +360,23 @@ TtySession::TtySession(int inFd, int outFd, Options options) : inFd_(inFd), outF
       mode("\x1b[?1049h", "\x1b[?1049l");
     else
       mode({}, "\x1b[0m\x1b[999;1H\r\n");
-    mode("\x1b[?7l", "\x1b[?7h");
+    // Modes that a user may keep either way as a setting of the terminal (autowrap, the cursor
+    // keys' mode, Alt as ESC): saved first (XTSAVE) and put back on the way out (XTRESTORE). A
+    // terminal that saves no modes ignores both and is left with the usual default.
+    auto keptMode = [&mode](int number, bool on) {
+      const std::string n = "\x1b[?" + std::to_string(number);
+      mode(n + "s" + n + (on ? "h" : "l"), n + (on ? "l" : "h") + n + "r");
+    };
+    keptMode(7, false);
     // Colours, cursor and bell back to the terminal's defaults. The console has no alternate
     // screen, so it is also cleared rather than left showing the last page.
     mode({}, options.linuxConsole ? "\x1b[0m\x1b[H\x1b[2J\x1b[?0c\x1b[?25h\x1b[10]\x1b[11]"
                                   : "\x1b[0m\x1b[0 q\x1b[?25h");
-    // Cursor keys and keypad in application mode, Alt sent as an ESC prefix.
-    mode("\x1b[?1h\x1b=\x1b[?1036h", "\x1b[?1036l\x1b>\x1b[?1l");
+    // Cursor keys and keypad in application mode, Alt sent as an ESC prefix. (xterm saves no
+    // keypad mode, so the keypad is left numeric.)
+    keptMode(1, true);
+    mode("\x1b=", "\x1b>");
+    keptMode(1036, true);
     // Pasted text comes bracketed, so that its accented letters are not taken for Alt keys.
     mode("\x1b[?2004h", "\x1b[?2004l");
     publishEmergencyRestore();
