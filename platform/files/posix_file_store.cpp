@@ -227,6 +227,8 @@ std::optional<std::int64_t> PosixFileStore::modifiedAt(const std::string& name) 
   return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
 }
 
+bool PosixFileStore::hasEntry(const std::string& name) { return !resolveForRead(name).empty(); }
+
 void PosixFileStore::checkName(const std::string& name) const {
   const std::string base = baseOf(name);
   if (pcNamesOnly) requireShortName(base);

@@ -29,6 +29,8 @@ class PosixFileStore : public console::FileStore {
   // too (64).
   void replaceFile(const std::string& name, std::span<const std::uint8_t> bytes) override;
   std::optional<std::int64_t> modifiedAt(const std::string& name) override;
+  // In any case, as a read looks the name up.
+  bool hasEntry(const std::string& name) override;
   // The same file: by name, in another case, through a link or a hard link (device and inode).
   bool sameFile(const std::string& input, const std::string& output) const override;
 
