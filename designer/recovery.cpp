@@ -194,8 +194,10 @@ std::string_view stemOf(std::string_view name) { return name.substr(0, name.find
 
 std::vector<std::string> recoveryTargets(console::FileStore& files, std::string_view savName) {
   std::vector<std::string> free;
-  for (int version = 0; version <= kRecoveryVersions; ++version)
-    if (!files.hasEntry(versionName(savName, version))) free.push_back(versionName(savName, version));
+  for (int version = 0; version <= kRecoveryVersions; ++version) {
+    std::string name = versionName(savName, version);
+    if (!files.hasEntry(name)) free.push_back(std::move(name));
+  }
   if (!free.empty()) return free;
   // All there: the oldest further version that is a file (a link to nothing has no age).
   int oldest = 1;

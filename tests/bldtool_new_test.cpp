@@ -94,8 +94,8 @@ TEST(BldtoolNew, RefusalsSayWhy) {
       {"DIR.BLD", "Bad file name (Is a directory)"},
       {"FIFO.BLD", "Bad file name (not a plain file but a device, a pipe or a socket)"},
       {"nodir/X.BLD", "File not found (there is no folder " + dir.file("nodir") + ")"},
-      {"DANG.BLD",
-       "Path/File access error (a symbolic link to " + dir.file("gone") + ", which leads to no file)"},
+      {"DANG.BLD", "Path/File access error (a symbolic link to " + dir.file("gone") +
+                       ", which leads to no file)"},
       {"LOOP1.BLD", "Bad file name (its symbolic links go round in a loop)"},
   };
   for (const auto& [name, reason] : cases)
