@@ -107,13 +107,15 @@ void reportRecovery(const designer::RecoveryOutcome& recovery) {
 bool enterWorkFolder(char** argv, int at) {
   static std::string fullPath;
   if (auto why = platform::makeWorkFolder(argv[at])) {
-    std::fprintf(stderr, "vidpad: %s\n", why->c_str());
+    std::fprintf(stderr, "vidpad: %s\n", console::visibleText(*why).c_str());
     return false;
   }
   std::error_code error;
   fullPath = std::filesystem::absolute(argv[at], error).string();
   if (error || ::chdir(fullPath.c_str()) != 0) {
-    std::fprintf(stderr, "vidpad: cannot work in %s: %s\n", argv[at], std::strerror(errno));
+    const int err = errno;
+    std::fprintf(stderr, "vidpad: cannot work in %s: %s\n", console::visibleText(argv[at]).c_str(),
+                 std::strerror(err));
     return false;
   }
   argv[at] = fullPath.data();

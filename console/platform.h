@@ -83,6 +83,9 @@ class FileStore {
       if (modifiedAt(name)) found.push_back(name);
     return found;
   }
+  // Whether the folder has an entry of the name of any kind: a file, a folder, or a link,
+  // whether or not it leads anywhere.
+  virtual bool hasEntry(const std::string& name) { return modifiedAt(name).has_value(); }
   // Whether replacing output would overwrite the file that reading input reads, under whatever
   // name the two reach it.
   virtual bool sameFile(const std::string& input, const std::string& output) const = 0;

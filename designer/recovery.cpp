@@ -111,23 +111,33 @@ RecoveryOutcome writeRecoveryFiles(Designer& d) {
     console::FileStore& files = con.platform().files();
     for (const RecoveryWrite& w : planRecovery(state)) {
       current = w.name;
-      const std::string target = recoveryTarget(files, w.name);
+      const std::vector<std::string> targets = recoveryTargets(files, w.name);
       const int offset = w.page * console::kPageStride;
       // The bytes go through a copy of text memory, so that the file says the page it is from.
       std::array<std::uint8_t, console::kTextMemoryBytes> memory = con.textMemory();
-      try {
-        if (!w.fromFile.empty() && !copyFromFile(files, w, memory.data() + offset)) {
-          outcome.lost.push_back(target + " (" + std::string(w.fromFile) +
-                                 ", which held it, is gone or has changed)");
-          continue;
-        }
-        files.replaceFile(target, console::encodeImage(memory, offset, console::kImageBytes));
-        outcome.kept.push_back(target);
-      } catch (const console::BasicError& e) {
-        // This one is lost to a file error; the others may still be written.
-        outcome.lost.push_back(target + " (" + std::string(console::errorMessage(e.code())) +
-                               (e.reason().empty() ? "" : ": " + e.reason()) + ")");
+      if (!w.fromFile.empty() && !copyFromFile(files, w, memory.data() + offset)) {
+        outcome.lost.push_back(targets.front() + " (" + std::string(w.fromFile) +
+                               ", which held it, is gone or has changed)");
+        continue;
       }
+      const auto image = console::encodeImage(memory, offset, console::kImageBytes);
+      // A name that will not take the file gives way to the next; the first one's failure is
+      // the one told when none does.
+      std::string firstFailure;
+      for (const std::string& target : targets) {
+        try {
+          files.replaceFile(target, image);
+          outcome.kept.push_back(target);
+          firstFailure.clear();
+          break;
+        } catch (const console::BasicError& e) {
+          if (firstFailure.empty())
+            firstFailure = target + " (" + std::string(console::errorMessage(e.code())) +
+                           (e.reason().empty() ? "" : ": " + e.reason()) + ")";
+        }
+      }
+      // This one is lost to a file error; the others may still be written.
+      if (!firstFailure.empty()) outcome.lost.push_back(firstFailure);
     }
   } catch (const std::exception& e) {
     outcome.lost.push_back((current.empty() ? std::string("the work") : std::string(current)) +
@@ -182,19 +192,24 @@ std::string_view stemOf(std::string_view name) { return name.substr(0, name.find
 
 }  // namespace
 
-std::string recoveryTarget(console::FileStore& files, std::string_view savName) {
-  if (!files.modifiedAt(std::string(savName))) return std::string(savName);
+std::vector<std::string> recoveryTargets(console::FileStore& files, std::string_view savName) {
+  std::vector<std::string> free;
+  for (int version = 0; version <= kRecoveryVersions; ++version) {
+    std::string name = versionName(savName, version);
+    if (!files.hasEntry(name)) free.push_back(std::move(name));
+  }
+  if (!free.empty()) return free;
+  // All there: the oldest further version that is a file (a link to nothing has no age).
   int oldest = 1;
   std::int64_t oldestTime = INT64_MAX;
   for (int version = 1; version <= kRecoveryVersions; ++version) {
     const std::optional<std::int64_t> time = files.modifiedAt(versionName(savName, version));
-    if (!time) return versionName(savName, version);
-    if (*time < oldestTime) {
+    if (time && *time < oldestTime) {
       oldest = version;
       oldestTime = *time;
     }
   }
-  return versionName(savName, oldest);
+  return {versionName(savName, oldest)};
 }
 
 std::vector<std::string> recoveryReport(const RecoveryOutcome& outcome) {

@@ -59,14 +59,15 @@ struct RecoveryOutcome {
 };
 
 // Writes the recovery files the designer's pages call for, each under the first of its names
-// that is free (recoveryTarget). One that cannot be written does not stop the others. Never
-// throws: it runs on the way out.
+// that is free and takes it (recoveryTargets). One that cannot be written does not stop the
+// others. Never throws: it runs on the way out.
 RecoveryOutcome writeRecoveryFiles(Designer& d);
 
-// Where the recovery file of the given .SAV name goes: that name while it is free, else the first
-// free of .SV1 ... .SV9, else the oldest of those.
+// Where the recovery file of the given .SAV name may go, to be tried in turn: the names of
+// .SAV, .SV1 ... .SV9 that are free (no entry of the name at all, not even a link that leads
+// nowhere), or when none is, the oldest of the .SV files.
 constexpr int kRecoveryVersions = 9;
-std::string recoveryTarget(console::FileStore& files, std::string_view savName);
+std::vector<std::string> recoveryTargets(console::FileStore& files, std::string_view savName);
 
 // The lines that tell the user what became of the work ("vidpad: unsaved work kept in
 // SCRNA.SAV; rename it to SCRNA.BLD to take it back"), for standard error.

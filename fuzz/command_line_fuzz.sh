@@ -4,9 +4,11 @@
 # loop, an empty file, a huge one, names with control bytes). Every run has standard input from
 # /dev/null and a time limit. A run fails the fuzz when it dies of a signal (an abort, a
 # sanitizer's report), exits with a status the program does not give, prints "terminate called"
-# or a sanitizer report, or runs out of time without a FIFO among its words (a FIFO gets a writer
-# that comes and goes, but waiting for one is right). Seeded: a failure prints its seed and
-# command line.
+# or a sanitizer report, prints a byte on standard error that a terminal would take for a control
+# (any below 32 but the line end, 127, a C1 control, or a byte that is not UTF-8, such as a lone
+# 155: messages show the names' bytes as \xNN), or runs out of time without a FIFO among its words
+# (a FIFO gets a writer that comes and goes, but waiting for one is right). Seeded: a failure
+# prints its seed and command line.
 #
 #   fuzz/command_line_fuzz.sh BUILD_DIR [SECONDS] [SEED]     (FUZZ_VERBOSE=1: every run and its time)
 set -uo pipefail
@@ -44,6 +46,7 @@ mkdir -p "$template"
   ln -s loop.ans loop.ans
   ln -s LOOP.BLD LOOP.BLD
   ln -s nowhere/none.key dangling.key
+  ln -s nowhere/NONE.BLD DANG.BLD
   truncate -s 80M huge.ans
   truncate -s 80M HUGE.BLD
   truncate -s 80M huge.key
@@ -54,24 +57,42 @@ mkdir -p "$template"
 # program's own form with these in their places, and now and then a word swapped or added.
 numbers=(0 1 2 3 4 -1 24 31 32 41667 65529 65530 2147483647 2147483648 99999999999999999999
   abc "" " ")
-junk=(- -- --help -h --nope "" $'\x1b]0;title\x07' $'a\nb' "$(printf 'L%.0s' {1..300})")
+junk=(- -- --help -h --nope "" $'\x1b]0;title\x07' $'a\nb' $'\x9b1m' "$(printf 'L%.0s' {1..300})")
 inputs=(SCRNA.BLD scrna.bld CODES.BLD CODES SCRNA text.txt art.ans junk.bin JUNK.BLD empty.txt
   EMPTY.BLD EMPTY empty.key dir.ans DIR.BLD DIR dir.key fifo.key FIFO.BLD FIFO fifo.ans loop.ans
   LOOP.BLD LOOP dangling.key huge.ans HUGE.BLD HUGE huge.key bad.key title.key /dev/null
-  /dev/zero /dev/full . / /nonexistent/X.BLD)
+  /dev/zero /dev/full . / nowhere/X.BLD)
 outputs=(OUT.png OUT.ans OUT.txt OUT.html OUT.bin OUT.BLD OUT.BAS out.xyz - /dev/full /dev/null
-  dir.ans DIR.BLD fifo.ans FIFO.BLD loop.ans LOOP.BLD dangling.key /nonexistent/OUT.BLD
+  dir.ans DIR.BLD fifo.ans FIFO.BLD loop.ans LOOP.BLD dangling.key nowhere/OUT.BLD
   SCRNA.BLD)
 forms=(data bload compact print nope)
-all_words=("${numbers[@]}" "${junk[@]}" "${inputs[@]}" "${outputs[@]}" "${forms[@]}" --play
-  --dump --tones --window --sound --form --start --step --page --no-wait -o show export import
-  --border --scale --blink --font --sauce --16)
+# bldtool new's names and colours.
+screens=(NEW.BLD new.bld SCRNA.BLD scrna.bld DIR.BLD FIFO.BLD LOOP.BLD DANG.BLD JUNK.BLD .BLD
+  TOOLONGNAME.BLD nowhere/X.BLD sub/../NEW.BLD $'\x1b]0;title\x07.BLD' $'A\nB.BLD'
+  $'C\rD.BLD' $'\x9b.BLD' NEW.TXT)
+colours=(7,0 31,7 0,0 15,1 32,0 7,8 -1,0 7 , "" 7,0,1 $'7\x1b,0')
+# The folder vidpad works in: made when missing, refused when it cannot be.
+folders=(here new/sub DIR.BLD dir.ans text.txt text.txt/sub DANG.BLD DANG.BLD/sub dangling.key
+  loop.ans $'\x1b]0;title\x07' $'a\nb' $'\x9b1m')
+# A word swapped in may land where a program writes, and the fuzz may run as root: never the
+# root folder there. (Every other name is inside the run's own folder.)
+swap_inputs=()
+for w in "${inputs[@]}"; do [[ $w == / ]] || swap_inputs+=("$w"); done
+all_words=("${numbers[@]}" "${junk[@]}" "${swap_inputs[@]}" "${outputs[@]}" "${forms[@]}"
+  "${screens[@]}" "${folders[@]}" --play --dump --tones --window --sound --form --start --step --page --no-wait
+  -o show export import new --border --scale --blink --font --sauce --16 --colours --force)
 
 pick() {  # ARRAY-NAME: one word of it
   local -n words=$1
   printf '%s' "${words[RANDOM % ${#words[@]}]}"
 }
 maybe() { ((RANDOM % 3 == 0)); }
+
+raw_control() {  # FILE: prints the first line holding a byte a terminal would act on, if any
+  LC_ALL=C grep -m1 -aP '[\x00-\x09\x0B-\x1F\x7F]' "$1" ||
+    LC_ALL=C.UTF-8 grep -m1 -axv '.*' "$1" ||
+    LC_ALL=C.UTF-8 grep -m1 -aP '[\x{80}-\x{9F}]' "$1"
+}
 
 command_line() {  # PROGRAM: sets args
   args=()
@@ -84,7 +105,8 @@ command_line() {  # PROGRAM: sets args
         args=(--play "$(pick inputs)")
         maybe && args+=(--dump "$(pick outputs)")
         maybe && args+=(--tones)
-      fi ;;
+      fi
+      maybe && args+=("$(pick folders)") ;;
     pagedata)
       maybe && args+=(--form "$(pick forms)")
       maybe && args+=(--start "$(pick numbers)")
@@ -94,7 +116,7 @@ command_line() {  # PROGRAM: sets args
       maybe && args+=(-o "$(pick outputs)")
       args+=("$(pick inputs)") ;;
     bldtool)
-      case $((RANDOM % 3)) in
+      case $((RANDOM % 4)) in
         0) args=(show "$(pick inputs)")
            maybe && args+=(--border "$(pick numbers)")
            maybe && args+=(--16) ;;
@@ -104,8 +126,12 @@ command_line() {  # PROGRAM: sets args
            maybe && args+=(--blink)
            maybe && args+=(--font "$(pick inputs)")
            maybe && args+=(--sauce) ;;
-        *) args=(import "$(pick inputs)" "$(pick outputs)")
+        2) args=(import "$(pick inputs)" "$(pick outputs)")
            maybe && args+=(--page "$(pick numbers)") ;;
+        *) args=(new "$(pick screens)")
+           maybe && args+=("$(pick screens)")
+           maybe && args+=(--colours "$(pick colours)")
+           maybe && args+=(--force) ;;
       esac ;;
   esac
   if ((RANDOM % 5 == 0)); then
@@ -150,6 +176,8 @@ while ((SECONDS < end)); do
     why="exit status $status"
   elif grep -qE 'terminate called|AddressSanitizer|runtime error:|LeakSanitizer' "$work/err"; then
     why="$(grep -m1 -E 'terminate called|AddressSanitizer|runtime error:|LeakSanitizer' "$work/err")"
+  elif line=$(raw_control "$work/err"); then
+    why="a raw control byte on standard error: $(printf '%q' "$line")"
   fi
   if [[ -n $why ]]; then
     failures=$((failures + 1))

@@ -1,7 +1,9 @@
 // bldtool new: blank screen image files that VIDPAD loads as they are, old files kept unless
 // --force, and the mistakes of its command line.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -73,6 +75,39 @@ TEST(BldtoolNew, Mistakes) {
   EXPECT_EQ(longName.status, kExitFailed);
   EXPECT_NE(longName.err.find("cannot write"), std::string::npos) << longName.err;
   EXPECT_TRUE(dir.names().empty());
+}
+
+// A name that cannot take a blank screen is refused with its reason, forced or not: only a file
+// that --force would replace is "there already".
+TEST(BldtoolNew, RefusalsSayWhy) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.file("DIR.BLD"));
+  ASSERT_EQ(::mkfifo(dir.file("FIFO.BLD").c_str(), 0644), 0);
+  std::filesystem::create_symlink(dir.file("gone"), dir.file("DANG.BLD"));
+  std::filesystem::create_symlink(dir.file("LOOP2.BLD"), dir.file("LOOP1.BLD"));
+  std::filesystem::create_symlink(dir.file("LOOP1.BLD"), dir.file("LOOP2.BLD"));
+  const auto before = dir.names();
+  const std::string rule = "; a PC file name: up to 8 characters, then a dot and up to 3)";
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {"TOOLONGNAME.BLD", "Bad file name (more than 8 characters before the dot" + rule},
+      {".BLD", "Bad file name (nothing before the dot" + rule},
+      {"DIR.BLD", "Bad file name (Is a directory)"},
+      {"FIFO.BLD", "Bad file name (not a plain file but a device, a pipe or a socket)"},
+      {"nodir/X.BLD", "File not found (there is no folder " + dir.file("nodir") + ")"},
+      {"DANG.BLD", "Path/File access error (a symbolic link to " + dir.file("gone") +
+                       ", which leads to no file)"},
+      {"LOOP1.BLD", "Bad file name (its symbolic links go round in a loop)"},
+  };
+  for (const auto& [name, reason] : cases)
+    for (const bool force : {false, true}) {
+      std::vector<std::string> args{"new", dir.file(name)};
+      if (force) args.push_back("--force");
+      const CommandRun r = run(args);
+      EXPECT_EQ(r.status, kExitFailed) << name << force;
+      EXPECT_EQ(r.err, "bldtool: cannot write " + dir.file(name) + ": " + reason + "\n") << force;
+    }
+  EXPECT_EQ(dir.names(), before);
+  EXPECT_FALSE(dir.exists("gone"));
 }
 
 }  // namespace

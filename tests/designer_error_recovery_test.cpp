@@ -420,7 +420,7 @@ TEST(ErrorRecovery, QuitAfterTheNotesCannotBeSavedLeavesKeepingThem) {
   struct Case {
     const char* name;
     bool typed;         // a note typed before quitting
-    bool savRefused;    // SCRNOTES.SAV cannot be written either
+    bool savRefused;    // no recovery file of the notes can be written either
     designer::RecoveryOutcome kept;
   };
   const Case cases[] = {
@@ -436,7 +436,7 @@ TEST(ErrorRecovery, QuitAfterTheNotesCannotBeSavedLeavesKeepingThem) {
     rig.platform.fileStore().faultHook = [&](FileStep step, const std::string& name) {
       if (step != FileStep::Write) return 0;
       if (name == "SCRNOTES.BLD") return EROFS;
-      return name == "SCRNOTES.SAV" && c.savRefused ? ENOSPC : 0;
+      return name.starts_with("SCRNOTES.S") && c.savRefused ? ENOSPC : 0;  // .SAV and .SV1-9
     };
     rig.platform.press("F3").press("F3");
     if (c.typed) rig.platform.type("z");

@@ -376,7 +376,9 @@ TEST(PosixFileStore, ASaveRemovesTemporaryFilesWhoseWriterIsGone) {
   ASSERT_EQ(::read(pipeFds[0], &byte, 1), 1);
   const std::vector<std::string> alike{".Y.BLD.tmp",       ".notes",          "SCRNTMP1.BLD",
                                        "Y.BLD.1a2b3c.tmp", ".Y.BLD.1a2b3.tmp", ".Y.BLD.1a2b3c.TMP",
-                                       "..123456.tmp",     ".Y.BLD.1a-2b3.tmp"};
+                                       "..123456.tmp",     ".Y.BLD.1a-2b3.tmp",
+                                       ".bashrc.Xy12Z9.tmp", ".thesis.backup.tmp",
+                                       ".V.BLD.1A2B3C.tmp", ".V.BLD.1a2b3g.tmp"};
   for (const std::string& name : alike) rig.dir.write(name, kOld);
   auto temporaries = [&](const std::string& of) {
     std::vector<std::string> found;

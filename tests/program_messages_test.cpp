@@ -82,6 +82,30 @@ TEST(ProgramMessages, OneLineEachWithControlBytesShownAndTheReason) {
       {VIDPAD_BINARY, {"--play", "PAGE0.BLD", "--dump", "."}, 1,
        "vidpad: the page ./PAGE0.BLD would replace the script PAGE0.BLD (the same file): "
        "nothing written"},
+      {BLDTOOL_BINARY, {"new", "X\x1b]0;owned\a.BLD"}, 1,
+       "bldtool: cannot write X\\x1B]0;owned\\x07.BLD: Bad file name (a control character in "
+       "it; a PC file name: up to 8 characters, then a dot and up to 3)"},
+      {BLDTOOL_BINARY, {"new", "--force", "X\nY.BLD"}, 1,
+       "bldtool: cannot write X\\x0AY.BLD: Bad file name (a control character in it; a PC file "
+       "name: up to 8 characters, then a dot and up to 3)"},
+      {BLDTOOL_BINARY, {"new", "--colours", "7,1", "--x\x1b[2J"}, 2,
+       "bldtool: unknown option --x\\x1B[2J"},
+      {BLDTOOL_BINARY, {"new", "y\x1b[2J"}, 2,
+       "bldtool: y\\x1B[2J: a screen image is written as a .BLD file"},
+      {BLDTOOL_BINARY, {"new", "ok\x1b]0;owned\a.BLD"}, 1,
+       "bldtool: ok\\x1B]0;owned\\x07.BLD is there already (--force replaces it)"},
+      {BLDTOOL_BINARY, {"new", "--force", "dang.bld"}, 1,
+       "bldtool: cannot write dang.bld: Path/File access error (a symbolic link to gone, which "
+       "leads to no file)"},
+      {VIDPAD_BINARY, {"MYPROG.BAS/x\x1b]0;owned\a"}, 1,
+       "vidpad: cannot make the folder MYPROG.BAS/x\\x1B]0;owned\\x07: Not a directory"},
+      {VIDPAD_BINARY, {"ok\x1b]0;owned\a.BLD"}, 1,
+       "vidpad: ok\\x1B]0;owned\\x07.BLD is not a folder"},
+      {VIDPAD_BINARY, {"--window", "MYPROG.BAS/a\nb"}, 1,
+       "vidpad: cannot make the folder MYPROG.BAS/a\\x0Ab: Not a directory"},
+      {VIDPAD_BINARY, {"dang"}, 1, "vidpad: dang is a symbolic link that leads to no folder"},
+      {VIDPAD_BINARY, {"--play", "PAGE0.BLD", "dang/sub"}, 1,
+       "vidpad: dang is a symbolic link that leads to no folder"},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -91,6 +115,9 @@ TEST(ProgramMessages, OneLineEachWithControlBytesShownAndTheReason) {
     dir.write("PAGE0.BLD", {'F', '1', '0', '\n'});
     std::filesystem::create_directory(dir.file("dir.ans"));
     std::filesystem::create_directory(dir.file("dir.BLD"));
+    dir.write("ok\x1b]0;owned\a.BLD", testing_support::pagedataBytes("BOX.BLD"));
+    std::filesystem::create_symlink("gone", dir.file("dang"));
+    std::filesystem::create_symlink("gone", dir.file("dang.bld"));
     const auto before = dir.names();
     const ProgramRun run = runIn(dir, c.program, c.args);
     const std::string label = std::filesystem::path(c.program).filename().string() + " " +

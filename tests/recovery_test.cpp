@@ -224,13 +224,33 @@ TEST(Recovery, ARecoveryFileThatCannotBeWrittenLeavesTheOthers) {
   rig.platform.press("F2");
   rig.platform.type("b");
   rig.run();
+  // None of slot A's names takes a file; the first one's failure is told.
   rig.platform.fileStore().faultHook = [](platform::FileStep step, const std::string& name) {
-    return step == platform::FileStep::Write && name == "SCRNA.SAV" ? ENOSPC : 0;
+    return step == platform::FileStep::Write && name.starts_with("SCRNA.") ? ENOSPC : 0;
   };
   const designer::RecoveryOutcome outcome = designer::writeRecoveryFiles(rig.d);
   EXPECT_EQ(outcome.kept, (std::vector<std::string>{"SCRNB.SAV"}));
   EXPECT_EQ(outcome.lost, (std::vector<std::string>{"SCRNA.SAV (Disk full)"}));
   EXPECT_EQ(recoveryNames(rig.dir), (std::vector<std::string>{"SCRNB.SAV"}));
+}
+
+// A link at SCRNA.SAV that leads nowhere is taken, and a free name that will not take the file
+// gives way to the next free one.
+TEST(Recovery, TheWorkGoesToTheNextNameThatTakesIt) {
+  DesignerRig rig;
+  rig.startEditing();
+  rig.platform.type("a");
+  rig.run();
+  std::filesystem::create_symlink(rig.dir.file("gone"), rig.dir.file("SCRNA.SAV"));
+  rig.platform.fileStore().faultHook = [](platform::FileStep step, const std::string& name) {
+    return step == platform::FileStep::Write && name == "SCRNA.SV1" ? EIO : 0;
+  };
+  const designer::RecoveryOutcome outcome = designer::writeRecoveryFiles(rig.d);
+  EXPECT_EQ(outcome.kept, (std::vector<std::string>{"SCRNA.SV2"}));
+  EXPECT_TRUE(outcome.lost.empty()) << outcome.lost.front();
+  EXPECT_EQ(rig.dir.read("SCRNA.SV2"), imageOfPage(rig, 0));
+  EXPECT_TRUE(std::filesystem::is_symlink(rig.dir.file("SCRNA.SAV"))) << "the link stays";
+  EXPECT_FALSE(rig.dir.exists("gone"));
 }
 
 // A library that ends the program with exit() below the designer (Xlib does when the display's
@@ -274,10 +294,11 @@ std::vector<std::string> allVersions() {
 }
 
 // A recovery file already there may hold work not yet taken back: the next one takes the first
-// free further version, and once all nine are there the oldest of them is replaced.
+// free further version, and once all nine are there the oldest of them is replaced. Any entry
+// of the name is there: a folder, or a link even where it leads nowhere.
 TEST(Recovery, ARecoveryFileNeverReplacesOneThere) {
   struct Case {
-    std::vector<std::string> there;  // oldest first
+    std::vector<std::string> there;  // oldest first; "NAME/" a folder, "NAME>" a link to nothing
     std::string target;
   };
   std::vector<std::string> full{"SCRNA.SAV", "SCRNA.SV5", "SCRNA.SV4"};
@@ -287,17 +308,40 @@ TEST(Recovery, ARecoveryFileNeverReplacesOneThere) {
       {{"SCRNA.SAV"}, "SCRNA.SV1"},
       {{"SCRNA.SV1", "SCRNA.SAV", "SCRNA.SV3", "SCRNB.SV2"}, "SCRNA.SV2"},
       {full, "SCRNA.SV5"},  // the .SAV itself is never replaced, though oldest
+      {{"SCRNA.SAV>"}, "SCRNA.SV1"},
+      {{"scrna.sav/", "SCRNA.SV1>"}, "SCRNA.SV2"},
+      {{"SCRNA.SAV", "SCRNA.SV5>", "SCRNA.SV4", "SCRNA.SV1", "SCRNA.SV2", "SCRNA.SV3", "SCRNA.SV6",
+        "SCRNA.SV7", "SCRNA.SV8", "SCRNA.SV9"},
+       "SCRNA.SV4"},  // a link to nothing is not the oldest file
   };
   for (const Case& c : cases) {
     TempDir dir;
     const auto start = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
     for (std::size_t i = 0; i < c.there.size(); ++i) {
-      dir.write(c.there[i], {253});
-      std::filesystem::last_write_time(dir.file(c.there[i]), start + std::chrono::minutes(i));
+      std::string name = c.there[i];
+      const char kind = name.back();
+      if (kind == '/' || kind == '>') name.pop_back();
+      if (kind == '>') {
+        std::filesystem::create_symlink(dir.file("gone"), dir.file(name));
+        continue;
+      }
+      if (kind == '/')
+        std::filesystem::create_directory(dir.file(name));
+      else
+        dir.write(name, {253});
+      std::filesystem::last_write_time(dir.file(name), start + std::chrono::minutes(i));
     }
     platform::PosixFileStore store(dir.path());
-    EXPECT_EQ(designer::recoveryTarget(store, "SCRNA.SAV"), c.target) << c.target;
+    EXPECT_EQ(designer::recoveryTargets(store, "SCRNA.SAV").front(), c.target) << c.target;
   }
+  // Every free name, in turn.
+  TempDir dir;
+  dir.write("SCRNA.SV2", {253});
+  std::filesystem::create_symlink(dir.file("gone"), dir.file("SCRNA.SV1"));
+  platform::PosixFileStore store(dir.path());
+  EXPECT_EQ(designer::recoveryTargets(store, "SCRNA.SAV"),
+            (std::vector<std::string>{"SCRNA.SAV", "SCRNA.SV3", "SCRNA.SV4", "SCRNA.SV5",
+                                      "SCRNA.SV6", "SCRNA.SV7", "SCRNA.SV8", "SCRNA.SV9"}));
 }
 
 TEST(Recovery, TheTitleScreenNamesTheFilesThere) {

@@ -250,6 +250,8 @@ std::vector<std::string> PosixFileStore::filesAmong(std::span<const std::string>
   return found;
 }
 
+bool PosixFileStore::hasEntry(const std::string& name) { return !resolveForRead(name).empty(); }
+
 void PosixFileStore::checkName(const std::string& name) const {
   const std::string base = baseOf(name);
   if (pcNamesOnly) requireShortName(base);

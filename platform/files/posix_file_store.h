@@ -31,6 +31,8 @@ class PosixFileStore : public console::FileStore {
   std::optional<std::int64_t> modifiedAt(const std::string& name) override;
   // One reading of the folder: a name no entry matches, ignoring case, is not there.
   std::vector<std::string> filesAmong(std::span<const std::string> names) override;
+  // In any case, as a read looks the name up.
+  bool hasEntry(const std::string& name) override;
   // The same file: by name, in another case, through a link or a hard link (device and inode).
   bool sameFile(const std::string& input, const std::string& output) const override;
 

@@ -15,11 +15,9 @@ namespace {
 constexpr std::string_view kEnd = ".tmp";
 constexpr std::size_t kTagDigits = 6;
 
-// Ours are hexadecimal; any letter or digit is taken, as a file named in our pattern by hand
-// (or by a build that wrote other tags) is as much ours.
-bool isTagDigit(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
+// Exactly the digits tempFileFor writes: a user's own ".notes.backup.tmp" or ".rc.Xy12Z9.tmp"
+// is not ours to remove.
+bool isTagDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
 
 int lockFile(int fd, int how) {
   int rc;
@@ -48,7 +46,7 @@ std::string tempFileFor(const std::string& target, unsigned tag) {
 }
 
 bool isTempFileName(std::string_view name) {
-  // "." NAME "." six letters or digits ".tmp", NAME not empty.
+  // "." NAME "." six lowercase hexadecimal digits ".tmp", NAME not empty.
   if (name.size() < 1 + 1 + 1 + kTagDigits + kEnd.size() || name.front() != '.' ||
       !name.ends_with(kEnd))
     return false;

@@ -23,7 +23,6 @@
 #include "console/screen_image_file.h"
 #include "console/visible_text.h"
 #include "platform/files/posix_file_store.h"
-#include "platform/files/short_name.h"
 #include "platform/font/psf_font.h"
 #include "platform/terminal/terminal_caps.h"
 #include "platform/terminal/terminal_platform.h"
@@ -34,6 +33,7 @@
 #include "tools/bldtool/new_command.h"
 #include "tools/bldtool/png_format.h"
 #include "tools/bldtool/text_format.h"
+#include "tools/bldtool/write_failure.h"
 
 namespace bldtool {
 namespace {
@@ -233,13 +233,7 @@ void writeOutput(const std::string& path, std::span<const std::uint8_t> bytes, N
     store.pcNamesOnly = names == Names::Pc;
     store.replaceFile(path, bytes);
   } catch (const console::BasicError& e) {
-    std::string message =
-        "cannot write " + path + ": " + std::string(console::errorMessage(e.code()));
-    std::string reason = e.reason();
-    if (names == Names::Pc && !platform::isValidShortName(baseName(path)))
-      reason += "; a PC file name: up to 8 characters, then a dot and up to 3";
-    if (!reason.empty()) message += " (" + reason + ")";
-    throw Failure(message);
+    throw Failure(cannotWriteMessage(path, e, names == Names::Pc));
   }
 }
 

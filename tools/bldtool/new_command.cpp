@@ -1,14 +1,18 @@
 #include "tools/bldtool/new_command.h"
 
+#include <sys/stat.h>
+
 #include <charconv>
 #include <optional>
 #include <ostream>
 #include <string_view>
 
 #include "console/basic_error.h"
+#include "console/visible_text.h"
 #include "platform/files/posix_file_store.h"
 #include "tools/bldtool/bldtool_command.h"
 #include "tools/bldtool/screen_page.h"
+#include "tools/bldtool/write_failure.h"
 
 namespace bldtool {
 namespace {
@@ -35,8 +39,9 @@ std::optional<Colours> coloursOf(std::string_view text) {
   return Colours{*fg, *bg};
 }
 
+// ".BLD" alone is one too: the write then says what the name lacks.
 bool endsWithBld(std::string_view name) {
-  if (name.size() < 5) return false;
+  if (name.size() < 4) return false;
   std::string ext(name.substr(name.size() - 4));
   for (char& c : ext) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
   return ext == ".BLD";
@@ -63,10 +68,12 @@ int newScreens(const std::vector<std::string>& args, std::ostream& err) {
       colours = *c;
       ++i;
     } else if (a.starts_with("--")) {
-      err << "bldtool: unknown option " << a << "\n" << usage;
+      err << "bldtool: unknown option " << console::visibleText(a) << "\n" << usage;
       return kExitUsage;
     } else if (!endsWithBld(a)) {
-      err << "bldtool: " << a << ": a screen image is written as a .BLD file\n" << usage;
+      err << "bldtool: " << console::visibleText(a)
+          << ": a screen image is written as a .BLD file\n"
+          << usage;
       return kExitUsage;
     } else {
       names.push_back(a);
@@ -78,11 +85,15 @@ int newScreens(const std::vector<std::string>& args, std::ostream& err) {
   }
   platform::PosixFileStore store(".");
   if (!force) {
+    // Only a file --force would replace is there already; a folder, a device or a link to
+    // nothing is refused by the write below, with its reason, forced or not.
     bool refused = false;
     for (const std::string& name : names) {
       const std::string existing = store.resolveForRead(name);
-      if (existing.empty()) continue;
-      err << "bldtool: " << existing << " is there already (--force replaces it)\n";
+      struct stat st {};
+      if (existing.empty() || ::stat(existing.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+      err << "bldtool: " << console::visibleText(existing)
+          << " is there already (--force replaces it)\n";
       refused = true;
     }
     if (refused) return kExitFailed;
@@ -94,7 +105,7 @@ int newScreens(const std::vector<std::string>& args, std::ostream& err) {
     try {
       store.replaceFile(name, file);
     } catch (const console::BasicError& e) {
-      err << "bldtool: cannot write " << name << ": " << console::errorMessage(e.code()) << "\n";
+      err << "bldtool: " << console::visibleText(cannotWriteMessage(name, e, true)) << "\n";
       status = kExitFailed;
     }
   }
