@@ -282,6 +282,18 @@ TEST(BldtoolCommand, OutputsAreWrittenThroughLinks) {
   EXPECT_EQ(dir.names(), (std::vector<std::string>{"IN.TXT", "PAGE.TXT", "SCRNA.BLD", "art"}));
 }
 
+// An input over the 64 MiB limit is refused before it is read (read, its first sequence would be
+// refused for moving too far), and nothing is written.
+TEST(BldtoolCommand, AnInputOverTheLimitIsRefusedUnread) {
+  TempDir dir;
+  dir.write("HUGE.ANS", bytesOf("\x1b[999999999999999999999B"));
+  std::filesystem::resize_file(dir.file("HUGE.ANS"), (64u << 20) + 1);
+  const CommandRun r = run({"import", dir.file("HUGE.ANS"), dir.file("OUT.BLD")});
+  EXPECT_EQ(r.status, kExitFailed);
+  EXPECT_EQ(r.err, "bldtool: " + dir.file("HUGE.ANS") + " is too large\n");
+  EXPECT_FALSE(dir.exists("OUT.BLD"));
+}
+
 // A page of a long input is the one asked for, counted exactly; a page past the input's end is
 // refused with the number of pages it has, and nothing is written.
 TEST(BldtoolCommand, ImportTakesExactPagesAndRefusesOnesPastTheEnd) {

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <functional>
@@ -184,6 +185,10 @@ void readInputPieces(const std::string& path,
   } closer{fd};
   struct stat st {};
   if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) cannotRead(path, EISDIR);
+  // A file that says its size is refused before a byte of it is read; a pipe or a device is
+  // counted as it comes.
+  if (S_ISREG(st.st_mode) && static_cast<std::uintmax_t>(st.st_size) > kMaxInputBytes)
+    throw Failure(path + " is too large");
   std::array<std::uint8_t, 65536> chunk{};
   std::size_t total = 0;
   for (;;) {
