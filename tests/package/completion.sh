@@ -12,15 +12,15 @@ touch SCRNA.BLD box.bld Mixed.Bld "my screen.bld" notes.txt art.ANS raw.bin pic.
 
 # completed WORD...: what completing the last word gives, sorted, separated by '|'.
 completed() {
-  local spec
-  spec=$(complete -p "$1") || { echo "no completion for $1"; return; }
+  local registered
+  registered=$(complete -p "$1") || { echo "no completion for $1"; return; }
   COMP_WORDS=("$@")
   COMP_CWORD=$(($# - 1))
   COMP_LINE="$*"
   COMP_POINT=${#COMP_LINE}
   COMPREPLY=()
-  spec=${spec##*-F }
-  "${spec%% *}" "$1" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}" 2>/dev/null
+  registered=${registered##*-F }
+  "${registered%% *}" "$1" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}" 2>/dev/null
   printf '%s\n' "${COMPREPLY[@]}" | LC_ALL=C sort | paste -sd'|'
 }
 
