@@ -223,6 +223,19 @@ void TextConsole::pokeText(int offset, int value) {
   storeByte(offset, static_cast<std::uint8_t>(value));
 }
 
+void TextConsole::pokeTextSeries(int offset, std::span<const std::uint8_t> values, int stride) {
+  step();
+  requireRange(offset, 0, kTextMemoryBytes - 1);
+  requireRange(stride, 1, kTextMemoryBytes);
+  if (values.empty()) return;
+  const long long last = offset + static_cast<long long>(values.size() - 1) * stride;
+  requireRange(last, 0, kTextMemoryBytes - 1);
+  for (std::uint8_t value : values) {
+    storeByte(offset, value);
+    offset += stride;
+  }
+}
+
 void TextConsole::storeByte(int offset, std::uint8_t value) {
   if (offset < 0 || offset >= kTextMemoryBytes) return;
   memory_[static_cast<std::size_t>(offset)] = value;

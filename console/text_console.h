@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "console/colours.h"
@@ -59,6 +60,9 @@ class TextConsole {
   int readCellAttr(int row, int col);
   int peekText(int offset);
   void pokeText(int offset, int value);
+  // values POKEd to offset, offset + stride, offset + 2 * stride, ... as one statement: a
+  // single check point for the whole run, where each pokeText is one.
+  void pokeTextSeries(int offset, std::span<const std::uint8_t> values, int stride = 1);
   void beep();
   void playTone(double frequencyHz, double ticks);
 

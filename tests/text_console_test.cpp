@@ -188,6 +188,11 @@ TEST_F(TextConsoleTest, BadArgumentsRaiseError5AndChangeNothing) {
   expect5([&] { rig.con.readCellAttr(1, 0); });
   expect5([&] { rig.con.pokeText(16384, 0); });
   expect5([&] { rig.con.pokeText(0, 256); });
+  // A run that would end past text memory stores none of its values.
+  const std::array<std::uint8_t, 3> run{1, 2, 3};
+  expect5([&] { rig.con.pokeTextSeries(16383, run); });
+  expect5([&] { rig.con.pokeTextSeries(16380, run, 2); });
+  expect5([&] { rig.con.pokeTextSeries(0, run, 0); });
   expect5([&] { rig.con.peekText(-1); });
   expect5([&] { rig.con.playTone(36, 1); });
   expect5([&] { rig.con.playTone(440, 65536); });
@@ -292,6 +297,18 @@ class RunningClock final : public console::Platform {
   std::vector<console::Micros> presentedAt;
   platform::PosixFileStore store;
 };
+
+// A run of pokes is one statement: its values land at their stride, with a single check point.
+TEST(TextConsolePresent, ARunOfPokesIsOneCheckPoint) {
+  RunningClock platform;
+  console::KeySource keys{platform};
+  console::TextConsole con{platform, keys};
+  const std::array<std::uint8_t, 3> run{0x1E, 0x2F, 0x4A};
+  con.pokeTextSeries(4001, run, 2);
+  EXPECT_EQ(platform.clock, 1'000) << "one fetch of keys";
+  for (std::size_t i = 0; i < run.size(); ++i) EXPECT_EQ(con.peekText(4001 + 2 * static_cast<int>(i)), run[i]);
+  EXPECT_EQ(con.peekText(4002), 32) << "the characters between are left alone";
+}
 
 // Long output is shown every 8 ms of the clock from its first change, and a trap handler that
 // runs at a check point counts with its time.

@@ -167,7 +167,7 @@ std::string ScreenWriter::update(const console::Frame& frame, bool blinkOn, Term
     std::memcpy(before, cells, kRowBytes);
     for (int col = first; col < end; ++col) {
       const auto i = static_cast<std::size_t>(row * kPageColumns + col);
-      const Look look = lookOf(frame.cells[2 * i], frame.cells[2 * i + 1], blinkOn);
+      const Look look = lookOf(cells[2 * col], cells[2 * col + 1], blinkOn);
       if (full || look != cells_[i]) drawCell(out, row, col, look, size);
     }
   }
@@ -237,8 +237,11 @@ void ScreenWriter::drawBorder(std::string& out, int shade, TerminalSize size) {
 void ScreenWriter::drawCell(std::string& out, int row, int col, Look look, TerminalSize size) {
   const int termRow = pageTop(size) + row;
   const int termCol = pageLeft(size) + col;
-  if (!bridgeTo(out, row, col, size)) moveTo(out, termRow, termCol);
-  setColours(out, look.fg, look.bg);
+  // Most cells follow the one drawn before them in its colours: those cost only their glyph.
+  if ((row_ != termRow || col_ != termCol) && !bridgeTo(out, row, col, size))
+    moveTo(out, termRow, termCol);
+  if ((look.fg != kAnyColour && look.fg != fg_) || look.bg != bg_)
+    setColours(out, look.fg, look.bg);
   appendGlyph(out, look.code, termCol, size);
   cells_[static_cast<std::size_t>(row * kPageColumns + col)] = look;
 }
