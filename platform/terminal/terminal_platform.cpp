@@ -108,8 +108,14 @@ console::Micros TerminalPlatform::now() {
 
 void TerminalPlatform::present(const console::Frame& frame) {
   settleStartUp();  // the frame is drawn in what the terminal turns out to show
-  frame_.assign(frame);
-  blinking_ = ScreenWriter::hasBlinkingCells(frame);
+  // Only the rows that may have changed are looked at: each frame presented is kept here.
+  const std::uint32_t rows = haveFrame_ ? frame.changedRows : console::kAllRows;
+  console::Frame changed = frame;
+  changed.changedRows = rows;
+  frame_.assignChanged(changed);
+  blinkingRows_ = (blinkingRows_ & ~rows) | ScreenWriter::blinkingRows(frame, rows);
+  blinking_ = blinkingRows_ != 0;
+  rowsToDraw_ |= rows;
   haveFrame_ = true;
   takeResize();
   show();
@@ -119,7 +125,8 @@ void TerminalPlatform::show() {
   if (!haveFrame_) return;
   // Without blinking cells the phase changes nothing: the writer is kept in the one it has.
   const bool on = blinking_ ? blinkOn(now()) : shownBlinkOn_;
-  const std::string bytes = writer_.update(frame_.view(), on, size_);
+  const std::string bytes = writer_.update(frame_.view(), on, size_, rowsToDraw_);
+  rowsToDraw_ = 0;
   shownBlinkOn_ = on;
   send(bytes);
 }

@@ -136,6 +136,8 @@ class TerminalPlatform final : public console::Platform {
   bool haveFrame_ = false;
   console::StoredFrame frame_;
   bool blinking_ = false;  // some cell of the last frame blinks
+  std::uint32_t blinkingRows_ = 0;  // the rows of it with blinking cells
+  std::uint32_t rowsToDraw_ = 0;    // rows that changed since the writer last drew
   bool shownBlinkOn_ = true;
 };
 
