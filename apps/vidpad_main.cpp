@@ -10,7 +10,6 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
-#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -162,8 +161,7 @@ int run(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   for (const std::string& arg : args)
     if (arg == "--play")
-      return vidpad::runPlayCommand(args, std::cin, std::cout, std::cerr,
-                                              supplyHelpPages);
+      return vidpad::runPlayCommand(args, STDIN_FILENO, stdout, stderr, supplyHelpPages);
   const std::optional<Options> options = parseOptions(argc, argv);
   if (!options) {
     std::fputs(kUsage, stderr);
