@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <filesystem>
 
 #include "console/basic_error.h"
 #include "console/key_source.h"
@@ -18,6 +17,7 @@
 #include "console/visible_text.h"
 #include "designer/designer.h"
 #include "platform/charset/cp437.h"
+#include "platform/files/folder_paths.h"
 #include "platform/files/posix_file_store.h"
 #include "platform/files/work_folder.h"
 #include "platform/headless/headless_platform.h"
@@ -103,9 +103,8 @@ class Feeder {
 };
 
 void dumpPages(std::span<const std::uint8_t> memory, const std::string& dir) {
-  std::error_code error;
-  std::filesystem::create_directories(dir, error);
-  if (error) throw std::runtime_error("cannot make the folder " + dir + ": " + error.message());
+  if (const int error = platform::makeFolders(dir))
+    throw std::runtime_error("cannot make the folder " + dir + ": " + std::strerror(error));
   platform::PosixFileStore store(dir);
   for (int page = 0; page < 4; ++page) {
     const std::string name = "PAGE" + std::to_string(page) + ".BLD";
