@@ -8,8 +8,11 @@
 #include "tools/bldtool/bldtool_command.h"
 
 int main(int argc, char** argv) {
-  return apps::guardedMain("bldtool", [&] {
-    return bldtool::runBldtool(std::vector<std::string>(argv + 1, argv + argc), std::cout,
-                               std::cerr);
-  });
+  return apps::guardedMain(
+      "bldtool",
+      [&] {
+        return bldtool::runBldtool(std::vector<std::string>(argv + 1, argv + argc), std::cout,
+                                   std::cerr);
+      },
+      [] { return static_cast<bool>(std::cout.flush()); });
 }

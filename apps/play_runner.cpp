@@ -8,8 +8,6 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <filesystem>
-#include <iostream>
 
 #include "console/basic_error.h"
 #include "console/key_source.h"
@@ -19,6 +17,7 @@
 #include "console/visible_text.h"
 #include "designer/designer.h"
 #include "platform/charset/cp437.h"
+#include "platform/files/folder_paths.h"
 #include "platform/files/posix_file_store.h"
 #include "platform/files/work_folder.h"
 #include "platform/headless/headless_platform.h"
@@ -104,9 +103,8 @@ class Feeder {
 };
 
 void dumpPages(std::span<const std::uint8_t> memory, const std::string& dir) {
-  std::error_code error;
-  std::filesystem::create_directories(dir, error);
-  if (error) throw std::runtime_error("cannot make the folder " + dir + ": " + error.message());
+  if (const int error = platform::makeFolders(dir))
+    throw std::runtime_error("cannot make the folder " + dir + ": " + std::strerror(error));
   platform::PosixFileStore store(dir);
   for (int page = 0; page < 4; ++page) {
     const std::string name = "PAGE" + std::to_string(page) + ".BLD";
@@ -134,12 +132,9 @@ std::optional<std::string> pageOverScript(const std::string& script,
 // Reads a script file or standard input a chunk at a time, as the reader asks.
 class ScriptFile {
  public:
-  // "-" reads from in; a folder or a file that cannot be opened is refused at once.
-  ScriptFile(const std::string& path, std::istream& in) : in_(path == "-" ? &in : nullptr) {
-    if (in_ == &std::cin) {  // the program's own: read as the bytes come, not a block at a time
-      fd_ = STDIN_FILENO;
-      in_ = nullptr;
-    }
+  // "-" reads from inFd, as the bytes come; a folder or a file that cannot be opened is refused
+  // at once.
+  ScriptFile(const std::string& path, int inFd) : fd_(inFd) {
     if (path == "-") return;
     fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd_ < 0) throw ScriptReadError(std::strerror(errno));
@@ -157,11 +152,6 @@ class ScriptFile {
   ScriptFile& operator=(const ScriptFile&) = delete;
 
   std::size_t read(char* buffer, std::size_t size) {
-    if (in_) {
-      in_->read(buffer, static_cast<std::streamsize>(size));
-      if (in_->bad()) throw ScriptReadError("the stream failed");
-      return static_cast<std::size_t>(in_->gcount());
-    }
     for (;;) {
       const ssize_t got = ::read(fd_, buffer, size);
       if (got >= 0) return static_cast<std::size_t>(got);
@@ -170,10 +160,15 @@ class ScriptFile {
   }
 
  private:
-  std::istream* in_;
-  int fd_ = -1;
+  int fd_;
   bool owned_ = false;
 };
+
+// One line of text and its newline on err.
+void sayLine(std::FILE* err, const std::string& line) {
+  std::fputs(line.c_str(), err);
+  std::fputc('\n', err);
+}
 
 }  // namespace
 
@@ -253,42 +248,43 @@ PlayOutcome play(const std::vector<ScriptStep>& steps, const std::string& direct
   return play(stepsOf(steps), directory, prepare);
 }
 
-int playScript(const StepSource& steps, const PlayOptions& options, std::ostream& out,
-               std::ostream& err) {
+int playScript(const StepSource& steps, const PlayOptions& options, std::FILE* out,
+               std::FILE* err) {
   const PlayOutcome outcome =
       play(steps, options.directory, options.prepare, [&](const RecordedTone& tone) {
-        if (options.tones) err << toneLine(tone.frequencyHz, tone.duration) << "\n";
+        if (options.tones) sayLine(err, toneLine(tone.frequencyHz, tone.duration));
       });
+  const std::string frame = frameText(outcome.frame);
   errno = 0;
-  out << frameText(outcome.frame);
-  out.flush();
-  const int outputError = out ? 0 : errno;
+  const bool written = std::fwrite(frame.data(), 1, frame.size(), out) == frame.size();
+  const bool sent = std::fflush(out) == 0 && written && std::ferror(out) == 0;
+  const int outputError = sent ? 0 : errno;
   for (const std::string& line : designer::recoveryReport(outcome.keptAtQuit))
-    err << console::visibleText(line) << "\n";
+    sayLine(err, console::visibleText(line));
   if (options.dumpDir) dumpPages(outcome.memory, *options.dumpDir);
-  if (out) return outcome.status;
-  err << "vidpad: cannot write the frame to standard output"
-      << (outputError ? std::string(": ") + std::strerror(outputError) : std::string()) << "\n";
+  if (sent) return outcome.status;
+  sayLine(err, std::string("vidpad: cannot write the frame to standard output") +
+                   (outputError ? std::string(": ") + std::strerror(outputError) : std::string()));
   return kPlayFailed;
 }
 
-int playScript(const std::vector<ScriptStep>& steps, const PlayOptions& options, std::ostream& out,
-               std::ostream& err) {
+int playScript(const std::vector<ScriptStep>& steps, const PlayOptions& options, std::FILE* out,
+               std::FILE* err) {
   return playScript(stepsOf(steps), options, out, err);
 }
 
-int runPlayCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-                   std::ostream& err, const PreparePlatform& prepare) {
+int runPlayCommand(const std::vector<std::string>& args, int inFd, std::FILE* out, std::FILE* err,
+                   const PreparePlatform& prepare) {
   std::optional<std::string> script;
   PlayOptions options;
   options.prepare = prepare;
   // Each message one line, whatever the names in it hold: control bytes are shown as \xNN.
   auto say = [&](const std::string& text) {
-    err << "vidpad: " << console::visibleText(text) << "\n";
+    sayLine(err, "vidpad: " + console::visibleText(text));
   };
   auto usage = [&](const std::string& why) {
     say(why);
-    err << "usage: vidpad --play SCRIPT|- [--dump DIR] [--tones] [FOLDER]\n";
+    std::fputs("usage: vidpad --play SCRIPT|- [--dump DIR] [--tones] [FOLDER]\n", err);
     return kPlayUsage;
   };
   // Options in any order: --play takes the next word as its script unless that is an option,
@@ -325,7 +321,7 @@ int runPlayCommand(const std::vector<std::string>& args, std::istream& in, std::
     return kPlayFailed;
   }
   try {
-    ScriptFile file(*script, in);
+    ScriptFile file(*script, inFd);
     // Made once the script is known to be there, so that a script that cannot be read leaves no
     // folder behind.
     if (folder) {
@@ -340,7 +336,7 @@ int runPlayCommand(const std::vector<std::string>& args, std::istream& in, std::
     return playScript([&reader] { return reader.next(); }, options, out, err);
   } catch (const ScriptError& e) {
     // The script's own words in the message have their control bytes shown already.
-    err << "vidpad: " << console::visibleText(*script) << ": " << e.what() << "\n";
+    sayLine(err, "vidpad: " + console::visibleText(*script) + ": " + e.what());
     return kPlayUsage;
   } catch (const ScriptReadError& e) {
     say("cannot read the script " + *script + ": " + e.what());

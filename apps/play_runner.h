@@ -2,8 +2,8 @@
 // of a folder, as `vidpad --play SCRIPT` runs it: the last frame is printed as text at the end.
 #pragma once
 
+#include <cstdio>
 #include <functional>
-#include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
@@ -62,10 +62,9 @@ PlayOutcome play(const std::vector<ScriptStep>& steps, const std::string& direct
 
 // play, then the frame goes to out and the pages to the dump folder; the tones go to err as they
 // sound. Gives the exit status.
-int playScript(const StepSource& steps, const PlayOptions& options, std::ostream& out,
-               std::ostream& err);
-int playScript(const std::vector<ScriptStep>& steps, const PlayOptions& options, std::ostream& out,
-               std::ostream& err);
+int playScript(const StepSource& steps, const PlayOptions& options, std::FILE* out, std::FILE* err);
+int playScript(const std::vector<ScriptStep>& steps, const PlayOptions& options, std::FILE* out,
+               std::FILE* err);
 
 // The frame as text: its 25 rows of glyphs (trailing blanks trimmed), a blank line, its 25 rows
 // of attributes as runs ("31x2 14x16" is two cells of 31 then sixteen of 14), then the cursor
@@ -76,9 +75,10 @@ std::string frameText(const console::StoredFrame& frame);
 std::string toneLine(double frequencyHz, console::Micros duration);
 
 // `vidpad --play SCRIPT|- [--dump DIR] [--tones] [FOLDER]`, options in any order: args are the
-// words after the program's name; "-" reads the script from in, as it is needed. The designer
-// works in FOLDER (made when missing); the script and DIR are named from the current folder.
-int runPlayCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-                   std::ostream& err, const PreparePlatform& prepare = {});
+// words after the program's name; "-" reads the script from the descriptor inFd as the bytes
+// come. The designer works in FOLDER (made when missing); the script and DIR are named from the
+// current folder.
+int runPlayCommand(const std::vector<std::string>& args, int inFd, std::FILE* out, std::FILE* err,
+                   const PreparePlatform& prepare = {});
 
 }  // namespace vidpad

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <iostream>
 #include <string>
 
 #include "console/visible_text.h"
@@ -17,24 +16,29 @@ namespace apps {
 
 constexpr int kUnexpected = 1;
 
+// Flushes what a program wrote to standard output by other means than stdio (a stream of its
+// own) and says whether it all went out.
+using FlushOthers = bool (*)();
+
 // The status to end with: status itself once everything written to standard output has gone
 // out, else 1 after saying so (a program that failed already, status 1, has said why).
-inline int checkedStandardOutput(const char* program, int status) {
+inline int checkedStandardOutput(const char* program, int status,
+                                 FlushOthers flushOthers = nullptr) {
   // What stdio still holds goes out first: a write that failed before keeps its bytes there, so
   // the failure comes again with its reason.
   errno = 0;
   const bool flushed = std::fflush(stdout) == 0;
   const int error = errno;
-  std::cout.flush();
-  if ((flushed && std::cout && std::ferror(stdout) == 0) || status == kUnexpected) return status;
+  const bool othersSent = !flushOthers || flushOthers();
+  if ((flushed && othersSent && std::ferror(stdout) == 0) || status == kUnexpected) return status;
   std::fprintf(stderr, "%s: cannot write to standard output%s%s\n", program, error ? ": " : "",
                error ? std::strerror(error) : "");
   return kUnexpected;
 }
 
-// Runs body, the program, and gives the status to exit with.
+// Runs body, the program, and gives the status to exit with; flushOthers as above.
 template <typename Body>
-int guardedMain(const char* program, Body&& body) {
+int guardedMain(const char* program, Body&& body, FlushOthers flushOthers = nullptr) {
   int status = kUnexpected;
   try {
     status = body();
@@ -43,7 +47,7 @@ int guardedMain(const char* program, Body&& body) {
   } catch (...) {
     std::fprintf(stderr, "%s: stopped by a failure it did not expect\n", program);
   }
-  return checkedStandardOutput(program, status);
+  return checkedStandardOutput(program, status, flushOthers);
 }
 
 }  // namespace apps

@@ -5,28 +5,29 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <stdexcept>
 #include <string>
 
 #include "apps/vidpad_run.h"
+#include "platform/files/folder_paths.h"
 
 namespace vidpad {
 namespace {
 
 [[noreturn]] void handOver(char** argv) {
-  std::error_code error;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  int error = 0;
+  const std::string self = platform::readLink("/proc/self/exe", error);
   if (error)
     throw std::runtime_error("a window and sound need vidpad-sdl, which cannot be found: " +
-                             error.message());
-  const std::filesystem::path beside = self.parent_path() / "vidpad-sdl";
-  const std::filesystem::path installed =
-      (self.parent_path() / VIDPAD_SDL_FROM_PROGRAM / "vidpad-sdl").lexically_normal();
-  const std::filesystem::path sdl = ::access(beside.c_str(), X_OK) == 0 ? beside : installed;
+                             std::string(std::strerror(error)));
+  const std::string folder = platform::parentPath(self);
+  const std::string beside = platform::joinPath(folder, "vidpad-sdl");
+  const std::string installed = platform::lexicallyNormal(
+      platform::joinPath(platform::joinPath(folder, VIDPAD_SDL_FROM_PROGRAM), "vidpad-sdl"));
+  const std::string& sdl = ::access(beside.c_str(), X_OK) == 0 ? beside : installed;
   ::execv(sdl.c_str(), argv);
-  throw std::runtime_error("a window and sound need " + installed.string() + " (or " +
-                           beside.string() + "): " + std::strerror(errno));
+  throw std::runtime_error("a window and sound need " + installed + " (or " + beside +
+                           "): " + std::strerror(errno));
 }
 
 }  // namespace

@@ -9,8 +9,6 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <filesystem>
-#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +26,7 @@
 #include "console/visible_text.h"
 #include "designer/designer.h"
 #include "designer/recovery.h"
+#include "platform/files/folder_paths.h"
 #include "platform/files/posix_file_store.h"
 #include "platform/files/work_folder.h"
 #include "platform/terminal/terminal_platform.h"
@@ -88,11 +87,13 @@ void supplyHelpPages(console::Platform& platform) {
   auto* store = dynamic_cast<platform::PosixFileStore*>(&platform.files());
   if (!store) return;
   std::vector<std::string> folders;
-  std::error_code error;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  int error = 0;
+  const std::string self = platform::readLink("/proc/self/exe", error);
   if (!error) {
-    folders.push_back(self.parent_path().string());
-    folders.push_back((self.parent_path() / VIDPAD_PAGES_FROM_PROGRAM).lexically_normal().string());
+    const std::string folder = platform::parentPath(self);
+    folders.push_back(folder);
+    folders.push_back(
+        platform::lexicallyNormal(platform::joinPath(folder, VIDPAD_PAGES_FROM_PROGRAM)));
   }
   store->setSuppliedFiles({"SCRNHLP1.BLD", "SCRNHLP2.BLD", "SCRNHLP3.BLD"}, std::move(folders));
 }
@@ -110,10 +111,10 @@ bool enterWorkFolder(char** argv, int at) {
     std::fprintf(stderr, "vidpad: %s\n", console::visibleText(*why).c_str());
     return false;
   }
-  std::error_code error;
-  fullPath = std::filesystem::absolute(argv[at], error).string();
+  int error = 0;
+  fullPath = platform::absolutePath(argv[at], error);
   if (error || ::chdir(fullPath.c_str()) != 0) {
-    const int err = errno;
+    const int err = error ? error : errno;
     std::fprintf(stderr, "vidpad: cannot work in %s: %s\n", console::visibleText(argv[at]).c_str(),
                  std::strerror(err));
     return false;
@@ -162,8 +163,7 @@ int run(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   for (const std::string& arg : args)
     if (arg == "--play")
-      return vidpad::runPlayCommand(args, std::cin, std::cout, std::cerr,
-                                              supplyHelpPages);
+      return vidpad::runPlayCommand(args, STDIN_FILENO, stdout, stderr, supplyHelpPages);
   const std::optional<Options> options = parseOptions(argc, argv);
   if (!options) {
     std::fputs(kUsage, stderr);

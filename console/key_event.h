@@ -77,7 +77,7 @@ constexpr KeyEvent mouseEvent(MouseAction action, int row, int col) {
 }
 
 // Writes the key's name from the PC keyboard table ("F2", "S-Tab", "M-d"), so that a failing
-// comparison of keys reads as keys (pc_keyboard.cpp).
+// comparison of keys reads as keys (key_event_print.cpp).
 std::ostream& operator<<(std::ostream& os, const KeyEvent& event);
 
 }  // namespace console

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstddef>
-#include <ostream>
 
 namespace console::keyboard {
 namespace {
@@ -260,13 +259,3 @@ std::optional<KeyEvent> keyByName(std::string_view name) {
 }
 
 }  // namespace console::keyboard
-
-namespace console {
-
-std::ostream& operator<<(std::ostream& os, const KeyEvent& event) {
-  if (!event.isMouse()) return os << keyboard::keyName(event);
-  constexpr const char* kActions[] = {"", "Press", "Drag", "Release", "RightPress"};
-  return os << kActions[static_cast<int>(event.mouse)] << ' ' << event.row << ',' << event.col;
-}
-
-}  // namespace console

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -16,6 +17,8 @@
 namespace console {
 
 constexpr int kPageBytes = 4000;  // 80x25 cells of two bytes, as displayed
+constexpr int kPageRowBytes = 160;
+constexpr std::uint32_t kAllRows = (1u << 25) - 1;  // a bit for each of the 25 rows, row 1 first
 
 enum class CursorShape : std::uint8_t { Underline, HalfBlock };
 
@@ -27,6 +30,9 @@ struct Frame {
   bool cursorShown = false;
   CursorShape cursorShape = CursorShape::Underline;
   int borderColour = 0;  // 0-31: colour 0-15, plus 16 for the intensity flag
+  // The rows whose cells may differ from those of the frame presented before: the others are
+  // the same and a platform may pass over them. All of them unless the console knows better.
+  std::uint32_t changedRows = kAllRows;
 };
 
 // A frame's contents kept beyond the call that presented it.
@@ -40,15 +46,29 @@ struct StoredFrame {
 
   void assign(const Frame& frame) {
     std::copy(frame.cells.begin(), frame.cells.end(), cells.begin());
+    assignAllButCells(frame);
+  }
+  // As assign, for a store that has been given every frame presented before this one: only
+  // the frame's changed rows are copied.
+  void assignChanged(const Frame& frame) {
+    for (std::uint32_t rows = frame.changedRows; rows != 0; rows &= rows - 1) {
+      const auto from = static_cast<std::ptrdiff_t>(std::countr_zero(rows)) * kPageRowBytes;
+      std::copy_n(frame.cells.begin() + from, kPageRowBytes, cells.begin() + from);
+    }
+    assignAllButCells(frame);
+  }
+  Frame view() const {
+    return {std::span<const std::uint8_t, kPageBytes>(cells), cursorRow, cursorCol, cursorShown,
+            cursorShape, borderColour};
+  }
+
+ private:
+  void assignAllButCells(const Frame& frame) {
     cursorRow = frame.cursorRow;
     cursorCol = frame.cursorCol;
     cursorShown = frame.cursorShown;
     cursorShape = frame.cursorShape;
     borderColour = frame.borderColour;
-  }
-  Frame view() const {
-    return {std::span<const std::uint8_t, kPageBytes>(cells), cursorRow, cursorCol, cursorShown,
-            cursorShape, borderColour};
   }
 };
 

@@ -83,20 +83,22 @@ void TextConsole::present() {
   }
   frame.cursorShape = cursorShape_;
   frame.borderColour = shownBorder_;
+  frame.changedRows = changedRows_;
   platform_.present(frame);
+  changedRows_ = 0;
   changed_ = false;
   changeSeen_ = false;
 }
 
 void TextConsole::showOverlay(const Overlay& overlay) {
   overlay_ = overlay;
-  changed_ = true;
+  markFrameChanged();
 }
 
 void TextConsole::hideOverlay() {
   if (!overlay_) return;
   overlay_.reset();
-  changed_ = true;
+  markFrameChanged();
 }
 
 void TextConsole::setHighlight(std::optional<CellRect> rect) {
@@ -108,17 +110,34 @@ void TextConsole::setHighlight(std::optional<CellRect> rect) {
   }
   if (rect == highlight_) return;
   highlight_ = rect;
-  changed_ = true;
+  markFrameChanged();
 }
 
 void TextConsole::markChanged(int offset) {
-  if (offset / kPageStride == visiblePage_) changed_ = true;
+  const int page = offset / kPageStride;
+  ++pageWrites_[static_cast<std::size_t>(page)];
+  if (page != visiblePage_) return;
+  changed_ = true;
+  const int row = offset % kPageStride / kPageRowBytes;
+  if (row < kRows) changedRows_ |= 1u << row;
+}
+
+void TextConsole::markPageChanged(int base) {
+  const int page = base / kPageStride;
+  ++pageWrites_[static_cast<std::size_t>(page)];
+  if (page == visiblePage_) markFrameChanged();
+}
+
+void TextConsole::markFrameChanged() {
+  changed_ = true;
+  changedRows_ = kAllRows;
 }
 
 void TextConsole::selectPages(int active, int visible) {
   step();
   requireRange(active, 0, 3);
   requireRange(visible, 0, 3);
+  if (visible != visiblePage_) markFrameChanged();
   activePage_ = active;
   visiblePage_ = visible;
   changed_ = true;  // the page shown, or whether the cursor belongs to it, may have changed
@@ -192,7 +211,7 @@ void TextConsole::clearActivePage() {
     memory_[at + 1] = attr;
   }
   outputRow_ = outputCol_ = 1;
-  markChanged(base);
+  markPageChanged(base);
   changed_ = true;
 }
 
@@ -221,6 +240,19 @@ void TextConsole::pokeText(int offset, int value) {
   requireRange(offset, 0, kTextMemoryBytes - 1);
   requireRange(value, 0, 255);
   storeByte(offset, static_cast<std::uint8_t>(value));
+}
+
+void TextConsole::pokeTextSeries(int offset, std::span<const std::uint8_t> values, int stride) {
+  step();
+  requireRange(offset, 0, kTextMemoryBytes - 1);
+  requireRange(stride, 1, kTextMemoryBytes);
+  if (values.empty()) return;
+  const long long last = offset + static_cast<long long>(values.size() - 1) * stride;
+  requireRange(last, 0, kTextMemoryBytes - 1);
+  for (std::uint8_t value : values) {
+    storeByte(offset, value);
+    offset += stride;
+  }
 }
 
 void TextConsole::storeByte(int offset, std::uint8_t value) {
@@ -265,7 +297,7 @@ void TextConsole::writeCell(std::uint8_t code) {
   auto at = static_cast<std::size_t>(activeBase() + cellOffset(outputRow_, outputCol_));
   memory_[at] = code;
   memory_[at + 1] = static_cast<std::uint8_t>(currentAttribute_);
-  markChanged(activeBase());
+  markChanged(static_cast<int>(at));
   if (++outputCol_ > kCols) ruleN();
 }
 
@@ -287,7 +319,7 @@ void TextConsole::scrollUp() {
     base[i] = 32;
     base[i + 1] = static_cast<std::uint8_t>(currentAttribute_);
   }
-  markChanged(activeBase());
+  markPageChanged(activeBase());
 }
 
 void TextConsole::beep() { playTone(800, 4); }

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "console/colours.h"
@@ -59,6 +60,9 @@ class TextConsole {
   int readCellAttr(int row, int col);
   int peekText(int offset);
   void pokeText(int offset, int value);
+  // values POKEd to offset, offset + stride, offset + 2 * stride, ... as one statement: a
+  // single check point for the whole run, where each pokeText is one.
+  void pokeTextSeries(int offset, std::span<const std::uint8_t> values, int stride = 1);
   void beep();
   void playTone(double frequencyHz, double ticks);
 
@@ -94,6 +98,8 @@ class TextConsole {
   int borderColour() const { return borderColour_; }
   int currentAttribute() const { return currentAttribute_; }
   const std::array<std::uint8_t, kTextMemoryBytes>& textMemory() const { return memory_; }
+  // How many writes a page of text memory has had: while it stays the same, so does the page.
+  std::uint64_t pageWrites(int page) const { return pageWrites_[static_cast<std::size_t>(page)]; }
   // How often text output moved on from row 25, scrolling the page: never, in a program that
   // keeps to the 79-column rule there.
   int row25Overflows() const { return row25Overflows_; }
@@ -114,7 +120,11 @@ class TextConsole {
   void ruleN();
   void scrollUp();
   void clearActivePage();
+  // A byte of text memory was written (markPageChanged: any of a page's bytes).
   void markChanged(int offset);
+  void markPageChanged(int base);
+  // The frame may differ anywhere (a page, an overlay or a highlight came or went).
+  void markFrameChanged();
   void toneRequest(double frequencyHz, double ticks);
   [[noreturn]] void breakOut();
   int activeBase() const { return activePage_ * kPageStride; }
@@ -134,6 +144,8 @@ class TextConsole {
   int shownBorder_ = 0;  // the border as applied to the display, with the intensity flag
   int currentAttribute_ = 7;
   bool changed_ = true;  // the display differs from the last frame presented
+  std::uint32_t changedRows_ = kAllRows;  // the rows whose cells may differ from it
+  std::array<std::uint64_t, 4> pageWrites_{};  // see pageWrites
   bool changeSeen_ = false;  // a step has seen changed_ since the last present
   Micros firstChange_ = 0;   // when it first saw it
   Micros toneEnd_ = 0;

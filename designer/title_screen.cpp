@@ -97,8 +97,7 @@ static_assert(kTitleTexts[0].text.size() == 45 && kTitleTexts[1].text.size() == 
 void showTitleScreen(Designer& d) {
   console::TextConsole& con = d.con;
   con.clearPage();
-  for (int i = 0; i < kPictureCells; ++i)
-    con.pokeText(2 * i + 1, titlePicture[static_cast<std::size_t>(i)]);
+  con.pokeTextSeries(1, titlePicture, 2);  // the cells' attribute bytes
   for (const TitleText& t : kTitleTexts) {
     con.placeCursor(t.row, t.col);
     con.setColours(t.fg, t.bg);

@@ -13,6 +13,9 @@ PagesNow pagesNow(const Designer& d) {
   PagesNow now{d.con.textMemory()};
   now.notesPage = s.notesPageOffset == kNotesClosed ? -1 : s.notesPageOffset / console::kPageStride;
   for (std::size_t k = 0; k < kSlotCount; ++k) now.cursors[k] = {s.cursorRow[k], s.cursorCol[k]};
+  now.writes.emplace();
+  for (int page = 0; page < 4; ++page)
+    (*now.writes)[static_cast<std::size_t>(page)] = d.con.pageWrites(page);
   return now;
 }
 

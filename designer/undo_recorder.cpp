@@ -24,13 +24,18 @@ void UndoRecorder::settle(const PagesNow& now) {
     Baseline& base = baselines_[static_cast<std::size_t>(owner)];
     const std::uint8_t* cells = now.memory.data() + page * console::kPageStride;
     const Cursor cursor = now.cursors[static_cast<std::size_t>(page)];
+    const std::optional<std::uint64_t> writes =
+        now.writes ? std::optional((*now.writes)[static_cast<std::size_t>(page)]) : std::nullopt;
     if (!base.valid) {
       std::copy_n(cells, base.cells.size(), base.cells.begin());
       base.cursor = cursor;
       base.valid = true;
+      base.writes = writes;
       continue;
     }
-    if (std::memcmp(base.cells.data(), cells, base.cells.size()) != 0) {
+    const bool unwritten = writes && base.writes == writes;
+    base.writes = writes;
+    if (!unwritten && std::memcmp(base.cells.data(), cells, base.cells.size()) != 0) {
       PageImage after;
       std::copy_n(cells, after.size(), after.begin());
       const bool typing = kind_ == ActionKind::Typing;

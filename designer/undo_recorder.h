@@ -20,6 +20,9 @@ struct PagesNow {
   std::span<const std::uint8_t, console::kTextMemoryBytes> memory;
   int notesPage = -1;  // -1: the pad is closed
   std::array<Cursor, 4> cursors{};
+  // Each page's count of writes (TextConsole::pageWrites), where known: a page whose count is
+  // the same as at the last boundary is unchanged, and is not compared.
+  std::optional<std::array<std::uint64_t, 4>> writes{};
 };
 
 // A typed printable character goes on a run of typing, which is one step; anything else is a
@@ -48,6 +51,7 @@ class UndoRecorder {
     PageImage cells{};
     Cursor cursor{1, 1};
     bool valid = false;
+    std::optional<std::uint64_t> writes{};  // the page's count of writes when last compared
   };
   int ownerOf(int page) const { return page == notesPage_ ? UndoHistories::kNotes : page; }
   std::optional<Cursor> takeStep(int page, PageCells& cells, bool forward);

@@ -1,17 +1,20 @@
 // Key scripts and VIDPAD played from them on the headless platform.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "apps/play_runner.h"
 #include "console/pc_keyboard.h"
 #include "console/screen_image_file.h"
 #include "platform/script/key_script.h"
-#include "apps/play_runner.h"
 #include "tests/support/temp_dir.h"
 #include "tools/bldtool/screen_page.h"
 
@@ -43,6 +46,45 @@ void writeSlots(const TempDir& dir) {
   for (const char* slot : {"SCRNA.BLD", "SCRNB.BLD", "SCRNC.BLD", "SCRND.BLD"})
     dir.write(slot, bldtool::imageFileFromPage(bldtool::blankPage()));
 }
+
+// What the runner wrote to its out or err.
+class Capture {
+ public:
+  Capture() : file_(open_memstream(&data_, &size_)) {}
+  ~Capture() {
+    std::fclose(file_);
+    std::free(data_);
+  }
+  Capture(const Capture&) = delete;
+  Capture& operator=(const Capture&) = delete;
+  std::FILE* file() const { return file_; }
+  std::string str() {
+    std::fflush(file_);
+    return {data_, size_};
+  }
+
+ private:
+  char* data_ = nullptr;
+  std::size_t size_ = 0;
+  std::FILE* file_;
+};
+
+// A script on the reading end of a pipe, as standard input gives it.
+class Input {
+ public:
+  explicit Input(const std::string& text = "") {
+    EXPECT_EQ(::pipe(fds_), 0);
+    EXPECT_EQ(::write(fds_[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    ::close(fds_[1]);
+  }
+  ~Input() { ::close(fds_[0]); }
+  Input(const Input&) = delete;
+  Input& operator=(const Input&) = delete;
+  int fd() const { return fds_[0]; }
+
+ private:
+  int fds_[2] = {-1, -1};
+};
 
 std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> out;
@@ -304,8 +346,9 @@ TEST(PlayScript, DumpWritesEveryPageAndTonesGoToTheErrorStream) {
   options.directory = dir.path();
   options.dumpDir = dir.file("out");
   options.tones = true;
-  std::ostringstream out, err;
-  EXPECT_EQ(playScript(parseKeyScript("\" Hi\" F6"), options, out, err), kPlayScriptEnded);
+  Capture out, err;
+  EXPECT_EQ(playScript(parseKeyScript("\" Hi\" F6"), options, out.file(), err.file()),
+            kPlayScriptEnded);
   EXPECT_TRUE(out.str().starts_with("Hi\n"));
   EXPECT_EQ(lines(err.str()).size(), 2u);
   EXPECT_TRUE(err.str().starts_with("tone 800 Hz "));
@@ -333,9 +376,9 @@ TEST(PlayCommand, ArgumentsAndScriptMistakes) {
        "cannot read the script /nonexistent/x.key"},
   };
   for (const Case& c : cases) {
-    std::istringstream in(c.script);
-    std::ostringstream out, err;
-    EXPECT_EQ(runPlayCommand(c.args, in, out, err), c.status) << c.message;
+    Input in(c.script);
+    Capture out, err;
+    EXPECT_EQ(runPlayCommand(c.args, in.fd(), out.file(), err.file()), c.status) << c.message;
     EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
     EXPECT_EQ(out.str(), "");
   }
@@ -356,16 +399,18 @@ TEST(PlayCommand, OptionsInAnyOrderAndAFolderToWorkIn) {
       {"--play", "--dump", dir.file("out"), script, dir.file("two")},
   };
   for (const auto& args : orders) {
-    std::istringstream in(keys);
-    std::ostringstream out, err;
-    EXPECT_EQ(runPlayCommand(args, in, out, err), kPlayScriptEnded) << args[0] << err.str();
+    Input in(keys);
+    Capture out, err;
+    EXPECT_EQ(runPlayCommand(args, in.fd(), out.file(), err.file()), kPlayScriptEnded)
+        << args[0] << err.str();
   }
   EXPECT_TRUE(dir.exists("one/SCRNA.BLD"));
   EXPECT_TRUE(dir.exists("two/SCRNA.BLD"));
   EXPECT_TRUE(dir.exists("out/PAGE0.BLD"));
-  std::istringstream in;
-  std::ostringstream out, err;
+  Input in;
+  Capture out, err;
   dir.write("plain", {'x'});
-  EXPECT_EQ(runPlayCommand({"--play", "-", dir.file("plain")}, in, out, err), kPlayFailed);
+  EXPECT_EQ(runPlayCommand({"--play", "-", dir.file("plain")}, in.fd(), out.file(), err.file()),
+            kPlayFailed);
   EXPECT_NE(err.str().find("plain is not a folder"), std::string::npos) << err.str();
 }

@@ -298,6 +298,33 @@ TEST_F(TerminalStartUp, PcPaletteWhereTheTerminalTakesOneAndItsOwnPutBack) {
   EXPECT_TRUE(term.receivedSoon("\x1b]104\x1b\\")) << "the terminal's palette put back";
 }
 
+// Start-up does not wait for the terminal's answers: the program makes its first frame
+// meanwhile, and the frame waits for them (so it is drawn as the terminal shows colours). A
+// program that ends before it shows anything still reads them, so that they do not reach the
+// shell as typed input.
+TEST_F(TerminalStartUp, TheFirstFrameWaitsForTheAnswersAndTheStartDoesNot) {
+  using Clock = std::chrono::steady_clock;
+  {
+    FakeTerminal term(kXtermAnswers, true, std::chrono::milliseconds(150));
+    const auto start = Clock::now();
+    TerminalPlatform platform(term.fd(), term.fd());
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(100)) << "waited at start-up";
+    const auto cells = brownPage();
+    platform.present(console::Frame{std::span<const std::uint8_t, console::kPageBytes>(cells)});
+    EXPECT_TRUE(term.receivedSoon("38;2;170;85;0")) << "the first frame in the terminal's colours";
+    EXPECT_EQ(term.received().find("\x1b[33"), std::string::npos) << "no frame before the answers";
+  }
+  FakeTerminal term(kXtermAnswers, true, std::chrono::milliseconds(50));
+  { TerminalPlatform platform(term.fd(), term.fd()); }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  termios raw{};  // whatever waits shows, as the shell's line editor would read it
+  ::tcgetattr(term.fd(), &raw);
+  ::cfmakeraw(&raw);
+  ::tcsetattr(term.fd(), TCSANOW, &raw);
+  pollfd p{term.fd(), POLLIN, 0};
+  EXPECT_EQ(::poll(&p, 1, 0), 0) << "the answers were left for the shell";
+}
+
 // A terminal that answers only after start-up stopped waiting (a slow link) still gets the
 // PC's colours, drawn again once its answers come in among the keys, and its keyboard protocol.
 // The answers are not taken for keys.

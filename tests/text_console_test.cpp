@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <tuple>
 
@@ -188,6 +189,11 @@ TEST_F(TextConsoleTest, BadArgumentsRaiseError5AndChangeNothing) {
   expect5([&] { rig.con.readCellAttr(1, 0); });
   expect5([&] { rig.con.pokeText(16384, 0); });
   expect5([&] { rig.con.pokeText(0, 256); });
+  // A run that would end past text memory stores none of its values.
+  const std::array<std::uint8_t, 3> run{1, 2, 3};
+  expect5([&] { rig.con.pokeTextSeries(16383, run); });
+  expect5([&] { rig.con.pokeTextSeries(16380, run, 2); });
+  expect5([&] { rig.con.pokeTextSeries(0, run, 0); });
   expect5([&] { rig.con.peekText(-1); });
   expect5([&] { rig.con.playTone(36, 1); });
   expect5([&] { rig.con.playTone(440, 65536); });
@@ -292,6 +298,89 @@ class RunningClock final : public console::Platform {
   std::vector<console::Micros> presentedAt;
   platform::PosixFileStore store;
 };
+
+// What a frame says has changed covers all that did: every row whose cells differ from the frame
+// before is among its changed rows, and a page whose bytes changed has a new count of writes.
+// (The terminal draws only those rows, and undo compares only those pages.)
+TEST(TextConsolePresent, ChangedRowsAndPageWritesCoverEveryChange) {
+  struct Recorder final : console::Platform {
+    console::Micros now() override { return 0; }
+    void present(const console::Frame& frame) override {
+      frames.emplace_back();
+      frames.back().first.assign(frame);
+      frames.back().second = frame.changedRows;
+    }
+    void fetchKeys(std::vector<console::KeyEvent>&, console::Micros) override {}
+    void startTone(double, console::Micros) override {}
+    void stopTone() override {}
+    console::FileStore& files() override { return store; }
+    std::vector<std::pair<console::StoredFrame, std::uint32_t>> frames;
+    platform::PosixFileStore store;
+  } platform;
+  console::KeySource keys{platform};
+  console::TextConsole con{platform, keys};
+  console::Overlay overlay;
+  overlay.put(7, 9, '#', 0x4F);
+  const std::array<std::uint8_t, 4> run{'a', 'b', 'c', 'd'};
+  const std::vector<std::pair<const char*, std::function<void()>>> steps{
+      {"text", [&] { con.placeCursor(3, 78); con.printText("wraps"); }},
+      {"text on row 25", [&] { con.placeCursor(25, 1); con.printText("bottom"); }},
+      {"scrolled", [&] { con.placeCursor(24, 1); con.newLine(); }},
+      {"poke", [&] { con.pokeText(console::cellOffset(12, 40) + 1, 0x1E); }},
+      {"run of pokes", [&] { con.pokeTextSeries(158, run, 2); }},
+      {"poke past the cells", [&] { con.pokeText(4090, 'z'); }},
+      {"poke on a page not shown", [&] { con.pokeText(4096 + 10, 'q'); }},
+      {"overlay", [&] { con.showOverlay(overlay); }},
+      {"poke under the overlay", [&] { con.pokeText(console::cellOffset(7, 9), 'u'); }},
+      {"overlay gone", [&] { con.hideOverlay(); }},
+      {"highlight", [&] { con.setHighlight(console::CellRect{2, 2, 5, 6}); }},
+      {"highlight gone", [&] { con.setHighlight(std::nullopt); }},
+      {"another page shown", [&] { con.selectPages(1, 1); }},
+      {"cleared", [&] { con.clearPage(); }},
+      {"back to the first page", [&] { con.selectPages(0, 0); }},
+      {"cursor and border only", [&] { con.placeCursor(5, 5); con.setColours(7, 0, 3); }},
+  };
+  con.present();
+  for (const auto& [name, step] : steps) {
+    const auto memory = con.textMemory();
+    std::array<std::uint64_t, 4> writes;
+    for (int page = 0; page < 4; ++page)
+      writes[static_cast<std::size_t>(page)] = con.pageWrites(page);
+    step();
+    con.present();
+    for (int page = 0; page < 4; ++page) {
+      const auto at = memory.begin() + page * console::kPageStride;
+      const bool same = std::equal(at, at + console::kPageStride,
+                                   con.textMemory().begin() + page * console::kPageStride);
+      if (!same) {
+        EXPECT_NE(con.pageWrites(page), writes[static_cast<std::size_t>(page)])
+            << name << ", page " << page;
+      }
+    }
+    const auto& [before, ignored] = platform.frames[platform.frames.size() - 2];
+    const auto& [after, rows] = platform.frames.back();
+    for (int row = 0; row < console::kRows; ++row) {
+      const auto from = before.cells.begin() + row * console::kPageRowBytes;
+      const bool same = std::equal(from, from + console::kPageRowBytes,
+                                   after.cells.begin() + row * console::kPageRowBytes);
+      if (!same) {
+        EXPECT_TRUE(rows >> row & 1) << name << ": row " << row + 1 << " unannounced";
+      }
+    }
+  }
+}
+
+// A run of pokes is one statement: its values land at their stride, with a single check point.
+TEST(TextConsolePresent, ARunOfPokesIsOneCheckPoint) {
+  RunningClock platform;
+  console::KeySource keys{platform};
+  console::TextConsole con{platform, keys};
+  const std::array<std::uint8_t, 3> run{0x1E, 0x2F, 0x4A};
+  con.pokeTextSeries(4001, run, 2);
+  EXPECT_EQ(platform.clock, 1'000) << "one fetch of keys";
+  for (std::size_t i = 0; i < run.size(); ++i) EXPECT_EQ(con.peekText(4001 + 2 * static_cast<int>(i)), run[i]);
+  EXPECT_EQ(con.peekText(4002), 32) << "the characters between are left alone";
+}
 
 // Long output is shown every 8 ms of the clock from its first change, and a trap handler that
 // runs at a check point counts with its time.

@@ -1,22 +1,29 @@
 #include "platform/files/work_folder.h"
 
-#include <filesystem>
-#include <system_error>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/files/folder_paths.h"
 
 namespace platform {
 
 std::optional<std::string> makeWorkFolder(const std::string& path) {
-  std::error_code error;
   if (path.empty()) return "no folder named";
-  if (std::filesystem::is_directory(path, error)) return std::nullopt;
-  if (std::filesystem::exists(path, error)) return path + " is not a folder";
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0)
+    return S_ISDIR(st.st_mode) ? std::nullopt
+                               : std::optional<std::string>(path + " is not a folder");
   // A link that leads nowhere, at the name or on the way to it, is no place to make one.
-  for (std::filesystem::path p = path; !p.empty() && p != p.parent_path(); p = p.parent_path())
-    if (std::filesystem::is_symlink(p, error) &&
-        std::filesystem::status(p, error).type() == std::filesystem::file_type::not_found)
-      return p.string() + " is a symbolic link that leads to no folder";
-  std::filesystem::create_directories(path, error);
-  if (error) return "cannot make the folder " + path + ": " + error.message();
+  for (std::string p = path; !p.empty() && p != parentPath(p); p = parentPath(p)) {
+    const int reached = ::stat(p.c_str(), &st) == 0 ? 0 : errno;
+    if ((reached == ENOENT || reached == ENOTDIR) && ::lstat(p.c_str(), &st) == 0 &&
+        S_ISLNK(st.st_mode))
+      return p + " is a symbolic link that leads to no folder";
+  }
+  if (const int error = makeFolders(path))
+    return "cannot make the folder " + path + ": " + std::strerror(error);
   return std::nullopt;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/terminal/screen_writer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -82,20 +83,6 @@ void ScreenWriter::forget() {
   border_ = fg_ = bg_ = row_ = col_ = cursorVisible_ = cursorShape_ = kUnknown;
 }
 
-bool ScreenWriter::hasBlinkingCells(const console::Frame& frame) {
-  // Eight bytes at a time: the blink bits of the four attribute bytes, whatever the byte order.
-  std::uint64_t mask = 0;
-  std::memcpy(&mask, "\x00\x80\x00\x80\x00\x80\x00\x80", sizeof mask);
-  std::array<std::uint64_t, 4> any{};  // four at a time, each step independent of the others
-  static_assert(console::kPageBytes % sizeof any == 0);
-  for (std::size_t i = 0; i < frame.cells.size(); i += sizeof any) {
-    std::array<std::uint64_t, 4> words;
-    std::memcpy(words.data(), frame.cells.data() + i, sizeof words);
-    for (std::size_t k = 0; k < any.size(); ++k) any[k] |= words[k];
-  }
-  return ((any[0] | any[1] | any[2] | any[3]) & mask) != 0;
-}
-
 int ScreenWriter::borderShade(int borderColour) { return platform::borderShade(borderColour); }
 
 void ScreenWriter::setCaps(TerminalCaps caps) {
@@ -119,7 +106,17 @@ ScreenWriter::Look ScreenWriter::lookOf(std::uint8_t code, std::uint8_t attribut
   return look;
 }
 
-std::string ScreenWriter::update(const console::Frame& frame, bool blinkOn, TerminalSize size) {
+std::uint32_t ScreenWriter::blinkingRows(const console::Frame& frame, std::uint32_t rows) {
+  std::uint32_t blinking = 0;
+  for (; rows != 0; rows &= rows - 1) {
+    const int row = std::countr_zero(rows);
+    if (rowBlinks(frame.cells.data() + row * console::kPageRowBytes)) blinking |= 1u << row;
+  }
+  return blinking;
+}
+
+std::string ScreenWriter::update(const console::Frame& frame, bool blinkOn, TerminalSize size,
+                                 std::uint32_t rows) {
   std::string out;
   if (size != size_) forget();  // a resized terminal is redrawn from scratch
   if (!fits(size)) {
@@ -157,7 +154,7 @@ std::string ScreenWriter::update(const console::Frame& frame, bool blinkOn, Term
     int first = 0;
     int end = kPageColumns;
     if (haveSource && !(phaseChanged && rowBlinks(cells))) {
-      if (std::memcmp(cells, before, kRowBytes) == 0) continue;
+      if ((rows >> row & 1) == 0 || std::memcmp(cells, before, kRowBytes) == 0) continue;
       auto same = [&](int col) {
         return cells[2 * col] == before[2 * col] && cells[2 * col + 1] == before[2 * col + 1];
       };
@@ -167,7 +164,7 @@ std::string ScreenWriter::update(const console::Frame& frame, bool blinkOn, Term
     std::memcpy(before, cells, kRowBytes);
     for (int col = first; col < end; ++col) {
       const auto i = static_cast<std::size_t>(row * kPageColumns + col);
-      const Look look = lookOf(frame.cells[2 * i], frame.cells[2 * i + 1], blinkOn);
+      const Look look = lookOf(cells[2 * col], cells[2 * col + 1], blinkOn);
       if (full || look != cells_[i]) drawCell(out, row, col, look, size);
     }
   }
@@ -237,8 +234,11 @@ void ScreenWriter::drawBorder(std::string& out, int shade, TerminalSize size) {
 void ScreenWriter::drawCell(std::string& out, int row, int col, Look look, TerminalSize size) {
   const int termRow = pageTop(size) + row;
   const int termCol = pageLeft(size) + col;
-  if (!bridgeTo(out, row, col, size)) moveTo(out, termRow, termCol);
-  setColours(out, look.fg, look.bg);
+  // Most cells follow the one drawn before them in its colours: those cost only their glyph.
+  if ((row_ != termRow || col_ != termCol) && !bridgeTo(out, row, col, size))
+    moveTo(out, termRow, termCol);
+  if ((look.fg != kAnyColour && look.fg != fg_) || look.bg != bg_)
+    setColours(out, look.fg, look.bg);
   appendGlyph(out, look.code, termCol, size);
   cells_[static_cast<std::size_t>(row * kPageColumns + col)] = look;
 }

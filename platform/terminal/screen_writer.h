@@ -33,15 +33,18 @@ class ScreenWriter {
   explicit ScreenWriter(TerminalCaps caps, std::string programName = "VIDPAD");
 
   // The bytes that take the terminal from what it shows to the frame; empty when nothing changed.
-  // blinkOn: the blink phase in which blinking glyphs are visible.
-  std::string update(const console::Frame& frame, bool blinkOn, TerminalSize size);
+  // blinkOn: the blink phase in which blinking glyphs are visible. Only the rows in rows can
+  // differ from the frame of the last update (the others are passed over unless they blink and
+  // the phase changed).
+  std::string update(const console::Frame& frame, bool blinkOn, TerminalSize size,
+                     std::uint32_t rows = console::kAllRows);
   // The terminal's contents are unknown (after a resize, say): the next update redraws it all.
   void forget();
   // What the terminal turned out to show (once it has answered the start-up queries).
   void setCaps(TerminalCaps caps);
 
-  // Whether any cell of the page has its blink bit set.
-  static bool hasBlinkingCells(const console::Frame& frame);
+  // Those of rows that have a cell with its blink bit set.
+  static std::uint32_t blinkingRows(const console::Frame& frame, std::uint32_t rows);
   static bool fits(TerminalSize size) {
     return size.columns >= kPageColumns && size.rows >= kPageRows;
   }

@@ -74,6 +74,14 @@ TerminalPlatform::TerminalPlatform(int inFd, int outFd, std::string programName,
       files_("."),
       size_(session_.size()),
       blinkEpoch_(now()) {
+  // A terminal that was asked nothing has nothing to wait for.
+  if (!session_.probePending()) settleStartUp();
+}
+
+void TerminalPlatform::settleStartUp() {
+  if (settled_) return;
+  settled_ = true;
+  session_.settleProbe();
   caps_ = withColourAnswers(envCaps_, session_.queryAnswers());
   writer_.setCaps(caps_);
   const PaletteChange palette = pcPaletteChange(caps_);
@@ -86,6 +94,11 @@ TerminalPlatform::TerminalPlatform(int inFd, int outFd, std::string programName,
   keysSinceWait_ = earlyKeys_.size();
 }
 
+const TerminalCaps& TerminalPlatform::caps() {
+  settleStartUp();
+  return caps_;
+}
+
 console::Micros TerminalPlatform::now() {
   timespec ts{};
   ::clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -94,8 +107,15 @@ console::Micros TerminalPlatform::now() {
 }
 
 void TerminalPlatform::present(const console::Frame& frame) {
-  frame_.assign(frame);
-  blinking_ = ScreenWriter::hasBlinkingCells(frame);
+  settleStartUp();  // the frame is drawn in what the terminal turns out to show
+  // Only the rows that may have changed are looked at: each frame presented is kept here.
+  const std::uint32_t rows = haveFrame_ ? frame.changedRows : console::kAllRows;
+  console::Frame changed = frame;
+  changed.changedRows = rows;
+  frame_.assignChanged(changed);
+  blinkingRows_ = (blinkingRows_ & ~rows) | ScreenWriter::blinkingRows(frame, rows);
+  blinking_ = blinkingRows_ != 0;
+  rowsToDraw_ |= rows;
   haveFrame_ = true;
   takeResize();
   show();
@@ -105,7 +125,8 @@ void TerminalPlatform::show() {
   if (!haveFrame_) return;
   // Without blinking cells the phase changes nothing: the writer is kept in the one it has.
   const bool on = blinking_ ? blinkOn(now()) : shownBlinkOn_;
-  const std::string bytes = writer_.update(frame_.view(), on, size_);
+  const std::string bytes = writer_.update(frame_.view(), on, size_, rowsToDraw_);
+  rowsToDraw_ = 0;
   shownBlinkOn_ = on;
   send(bytes);
 }
@@ -128,6 +149,16 @@ console::Micros TerminalPlatform::nextBlinkChange(console::Micros t) const {
 
 void TerminalPlatform::fetchKeys(std::vector<console::KeyEvent>& out, console::Micros waitUntil) {
   const std::size_t before = out.size();
+  const console::Micros start = now();
+  // Until the terminal has answered, a look leaves the input alone while none has come and the
+  // answers are not yet overdue: the program goes on making its first frame meanwhile.
+  if (!settled_ && waitUntil <= start && start < session_.probeDeadline()) {
+    if (const int sig = hangUpSignal()) throw TerminalClosed(sig);
+    if (start - lastInputCheck_ < kInputCheckInterval) return;
+    lastInputCheck_ = start;
+    if (!waitForInput(0)) return;
+  }
+  settleStartUp();
   if (waitUntil == console::kForever) keysSinceWait_ = 0;  // it has taken every key it was given
   if (!earlyKeys_.empty()) {
     out.insert(out.end(), earlyKeys_.begin(), earlyKeys_.end());
@@ -135,7 +166,6 @@ void TerminalPlatform::fetchKeys(std::vector<console::KeyEvent>& out, console::M
     dropUnseenKeys(out, before);
   }
   // The console looks for keys at every step; between waits, once a millisecond is enough.
-  const console::Micros start = now();
   if (waitUntil <= start && start - lastInputCheck_ < kInputCheckInterval) return;
   for (;;) {
     serviceSession();

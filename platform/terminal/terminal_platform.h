@@ -74,7 +74,9 @@ class TerminalPlatform final : public console::Platform {
   void stopTone() override;
   console::FileStore& files() override { return files_; }
 
-  const TerminalCaps& caps() const { return caps_; }
+  // What the terminal can show, once it has answered the start-up queries (awaited here if
+  // nothing else has awaited them yet).
+  const TerminalCaps& caps();
   // Tones go to output instead of the bell from now on (nullptr: the bell again).
   void setToneOutput(ToneOutput* output) { toneOutput_ = output; }
 
@@ -90,6 +92,8 @@ class TerminalPlatform final : public console::Platform {
   void endInOrderOnHangUp() { session_.endInOrderOnHangUp(); }
 
  private:
+  // The start-up queries' answers taken in (once): colours, palette, keys typed meanwhile.
+  void settleStartUp();
   void show();
   bool takeResize();
   bool blinkOn(console::Micros t) const;
@@ -113,6 +117,7 @@ class TerminalPlatform final : public console::Platform {
   TerminalCaps envCaps_;  // what the environment said, before the terminal answered
   TerminalCaps caps_;
   bool paletteSet_ = false;
+  bool settled_ = false;  // see settleStartUp
   ScreenWriter writer_;
   TtySession session_;
   KeyDecoder decoder_;
@@ -131,6 +136,8 @@ class TerminalPlatform final : public console::Platform {
   bool haveFrame_ = false;
   console::StoredFrame frame_;
   bool blinking_ = false;  // some cell of the last frame blinks
+  std::uint32_t blinkingRows_ = 0;  // the rows of it with blinking cells
+  std::uint32_t rowsToDraw_ = 0;    // rows that changed since the writer last drew
   bool shownBlinkOn_ = true;
 };
 

@@ -382,10 +382,9 @@ TtySession::TtySession(int inFd, int outFd, Options options) : inFd_(inFd), outF
     publishEmergencyRestore();
 
     if (!options.linuxConsole && options.probeTimeout > 0)
-      probeKeyboardProtocol(options.probeTimeout, options.queries, entered);
+      sendProbe(options.probeTimeout, options.queries, entered);
     else
       writeAll(outFd_, entered);
-    if (keyboardProtocol_) addMode(kPushKeyboardProtocol, std::string(kPopKeyboardProtocol));
   } catch (...) {
     restore();
     throw;
@@ -485,6 +484,9 @@ void TtySession::publishEmergencyRestore() {
 }
 
 void TtySession::restore() {
+  // The answers still on their way are read first: after the restore they would reach the shell
+  // as if typed.
+  if (probePending_) awaitProbeAnswers();
   // Each step is undone before it leaves the emergency copy, so a signal arriving meanwhile at
   // worst undoes a step twice.
   while (!undo_.empty()) {
@@ -545,16 +547,27 @@ bool TtySession::resume() {
   return true;
 }
 
-void TtySession::probeKeyboardProtocol(console::Micros timeout, const std::string& queries,
-                                       std::string_view before) {
+void TtySession::sendProbe(console::Micros timeout, const std::string& queries,
+                           std::string_view before) {
   if (!writeAll(outFd_, std::string(before) + std::string(kProbeFirst) + queries +
                             std::string(kProbeLast)))
     return;
-  const console::Micros deadline = monotonicMicros() + timeout;
+  probeDeadline_ = monotonicMicros() + timeout;
+  probePending_ = true;
+}
+
+void TtySession::settleProbe() {
+  if (!probePending_) return;
+  awaitProbeAnswers();
+  if (keyboardProtocol_) addMode(kPushKeyboardProtocol, std::string(kPopKeyboardProtocol));
+}
+
+void TtySession::awaitProbeAnswers() {
+  probePending_ = false;
   std::string held;
   ProbeAnswers answers;
   for (;;) {
-    const console::Micros left = deadline - monotonicMicros();
+    const console::Micros left = probeDeadline_ - monotonicMicros();
     if (left <= 0) break;
     pollfd p{inFd_, POLLIN, 0};
     const int ready = ::poll(&p, 1, static_cast<int>((left + 999) / 1000));

@@ -48,7 +48,15 @@ class TtySession {
   // Undoes every step; later calls do nothing.
   void restore();
 
-  // Whether the terminal took the keyboard protocol (keypad keys reported as their own keys).
+  // The probe's queries go out with the modes, and its answers are awaited only here, so that
+  // the program can make its first frame while the terminal answers. Until then the input is
+  // left alone. Later calls do nothing; restore() also reads the answers still due.
+  void settleProbe();
+  bool probePending() const { return probePending_; }
+  // When the probe stops waiting for its answers (on the monotonic clock).
+  console::Micros probeDeadline() const { return probeDeadline_; }
+  // Once settled: whether the terminal took the keyboard protocol (keypad keys reported as
+  // their own keys).
   bool keyboardProtocol() const { return keyboardProtocol_; }
   // Keys typed while the probe waited for its answer, to be decoded first.
   std::string takeEarlyInput();
@@ -95,10 +103,11 @@ class TtySession {
   void push(UndoStep step);
   void publishEmergencyRestore();
   void installSignalHandlers();
-  // Sends before (the modes being entered) and the queries in one write, then waits for the
-  // answers.
-  void probeKeyboardProtocol(console::Micros timeout, const std::string& queries,
-                             std::string_view before);
+  // Sends before (the modes being entered) and the queries in one write; their answers are
+  // due within timeout.
+  void sendProbe(console::Micros timeout, const std::string& queries, std::string_view before);
+  // Reads the input until the probe's answers are in or their time is up.
+  void awaitProbeAnswers();
 
   int inFd_;
   int outFd_;
@@ -106,6 +115,8 @@ class TtySession {
   int wakeWrite_ = -1;
   bool active_ = false;
   bool keyboardProtocol_ = false;
+  bool probePending_ = false;  // the probe was sent and its answers not yet read
+  console::Micros probeDeadline_ = 0;
   bool awaitingLateAnswer_ = false;
   std::string earlyInput_;
   std::string queryAnswers_;
