@@ -35,7 +35,9 @@ void KeySource::arrive(const KeyEvent& key) {
 void KeySource::fetch(Micros waitUntil) {
   fetched_.clear();
   platform_.fetchKeys(fetched_, waitUntil);
-  if (!fetched_.empty()) backlog_.insert(backlog_.end(), fetched_.begin(), fetched_.end());
+  // One at a time at the back: a range inserted into an empty deque goes in at its front, which
+  // takes a new block of memory for every key.
+  for (const KeyEvent& key : fetched_) backlog_.push_back(key);
 }
 
 bool KeySource::goesToBuffer(const KeyEvent& key) const {

@@ -209,6 +209,9 @@ void TerminalPlatform::dropUnseenKeys(std::vector<console::KeyEvent>& out,
 
 void TerminalPlatform::placeMouseEvents(std::vector<console::KeyEvent>& out,
                                         std::size_t from) const {
+  const auto first = out.begin() + static_cast<std::ptrdiff_t>(from);
+  if (std::none_of(first, out.end(), [](const console::KeyEvent& key) { return key.isMouse(); }))
+    return;  // typed keys, as nearly always
   const int top = ScreenWriter::pageTop(size_);
   const int left = ScreenWriter::pageLeft(size_);
   auto off = [&](const console::KeyEvent& key) {
