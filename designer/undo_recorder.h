@@ -44,7 +44,8 @@ class UndoRecorder {
   std::optional<Cursor> undo(int page, PageCells& cells) { return takeStep(page, cells, false); }
   std::optional<Cursor> redo(int page, PageCells& cells) { return takeStep(page, cells, true); }
 
-  const UndoHistories& histories() const { return histories_; }
+  // Every step so far, a run of typing still going on included.
+  const UndoHistories& histories();
 
  private:
   struct Baseline {
@@ -55,6 +56,8 @@ class UndoRecorder {
   };
   int ownerOf(int page) const { return page == notesPage_ ? UndoHistories::kNotes : page; }
   std::optional<Cursor> takeStep(int page, PageCells& cells, bool forward);
+  // The run of typing goes into its owner's history, when it has changed since it last went.
+  void recordRun();
 
   UndoHistories histories_;
   std::array<Baseline, UndoHistories::kCount> baselines_;  // by owner
@@ -63,6 +66,9 @@ class UndoRecorder {
   bool runOpen_ = false;  // the last step was typing, and nothing came after it
   int runOwner_ = 0;
   Baseline runStart_;  // the owner's page before the run's first key
+  Cursor runEndCursor_{1, 1};  // the cursor after the run's last key that changed the page
+  bool runPending_ = false;    // the run has keys its history's step does not have yet
+  bool runRecorded_ = false;   // the run has a step in its history already (replaced as it grows)
 };
 
 }  // namespace designer

@@ -312,6 +312,27 @@ TEST(UndoRecorder, ARunOfTypingIsOneStepAndAnyOtherKeyEndsIt) {
   EXPECT_EQ(rig.pages.cursors[0], (Cursor{5, 5}));
 }
 
+// A run looked at while it goes on, or broken by typing on another page, is recorded as if at
+// every key: one step a run, undone to the page before its first key.
+TEST(UndoRecorder, ARunLookedAtMidwayOrBrokenByAnotherPageStaysOneStep) {
+  RecorderRig rig;
+  rig.type(0, 0, 'a');
+  EXPECT_EQ(rig.recorder.histories()[0].size(), 1u);
+  rig.type(0, 1, 'b');
+  rig.type(1, 0, 'x');  // another page: a run of its own
+  rig.type(0, 2, 'c');  // and page 0 a new one
+  EXPECT_EQ(rig.recorder.histories()[0].size(), 2u);
+  EXPECT_EQ(rig.recorder.histories()[1].size(), 1u);
+  EXPECT_TRUE(rig.undo(0));
+  EXPECT_EQ(rig.pages.at(0, 4), drawing(0)[4]);
+  EXPECT_EQ(rig.pages.at(0, 2), 'b');
+  EXPECT_TRUE(rig.undo(0));
+  EXPECT_EQ(differences(drawing(0), rig.pages.image(0)), "");
+  EXPECT_EQ(rig.pages.cursors[0], (Cursor{1, 1}));
+  EXPECT_TRUE(rig.undo(1));
+  EXPECT_EQ(differences(drawing(1), rig.pages.image(1)), "");
+}
+
 TEST(UndoRecorder, UndoAndRedoAreNoStepsThemselves) {
   RecorderRig rig;
   rig.type(0, 0, 'a');
