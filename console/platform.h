@@ -48,10 +48,10 @@ struct StoredFrame {
     std::copy(frame.cells.begin(), frame.cells.end(), cells.begin());
     assignAllButCells(frame);
   }
-  // As assign, for a store that has been given every frame presented before this one: only
-  // the frame's changed rows are copied.
-  void assignChanged(const Frame& frame) {
-    for (std::uint32_t rows = frame.changedRows; rows != 0; rows &= rows - 1) {
+  // As assign, for a store that holds the frame presented before this one: only rows (a bit a
+  // row, as Frame::changedRows) are copied.
+  void assign(const Frame& frame, std::uint32_t rows) {
+    for (; rows != 0; rows &= rows - 1) {
       const auto from = static_cast<std::ptrdiff_t>(std::countr_zero(rows)) * kPageRowBytes;
       std::copy_n(frame.cells.begin() + from, kPageRowBytes, cells.begin() + from);
     }

@@ -166,6 +166,12 @@ std::optional<KeyEvent> charKey(char32_t ch, unsigned mods) {
   return pcCharKey(ch, mods);
 }
 
+std::optional<KeyEvent> keypadKey(Key digit, Key numLockOff, unsigned mods) {
+  if (mods & (mod::Alt | mod::Ctrl)) return pcKey(digit, mods);
+  const bool isDigit = ((mods & mod::NumLock) != 0) != ((mods & mod::Shift) != 0);
+  return isDigit ? pcKey(digit, 0) : pcKey(numLockOff, 0);
+}
+
 std::optional<KeyEvent> textKey(char32_t ch) {
   if (ch < 0x80) return ch >= 0x20 && ch < 0x7F ? pcCharKey(ch, 0) : std::nullopt;
   if (auto code = cp437FromUnicode(ch)) {

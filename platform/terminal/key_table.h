@@ -39,4 +39,9 @@ std::optional<console::KeyEvent> charKey(char32_t ch, unsigned mods);
 // anything else (controls, characters the set lacks) none.
 std::optional<console::KeyEvent> textKey(char32_t ch);
 
+// A keypad key as the PC reports it, for a window or a page that knows the physical key: Alt and
+// Ctrl forms first, then the digit key when Num Lock and Shift disagree, numLockOff (the cursor or
+// editing key) otherwise.
+std::optional<console::KeyEvent> keypadKey(Key digit, Key numLockOff, unsigned mods);
+
 }  // namespace platform::keys

@@ -110,9 +110,7 @@ void TerminalPlatform::present(const console::Frame& frame) {
   settleStartUp();  // the frame is drawn in what the terminal turns out to show
   // Only the rows that may have changed are looked at: each frame presented is kept here.
   const std::uint32_t rows = haveFrame_ ? frame.changedRows : console::kAllRows;
-  console::Frame changed = frame;
-  changed.changedRows = rows;
-  frame_.assignChanged(changed);
+  frame_.assign(frame, rows);
   blinkingRows_ = (blinkingRows_ & ~rows) | ScreenWriter::blinkingRows(frame, rows);
   blinking_ = blinkingRows_ != 0;
   rowsToDraw_ |= rows;

@@ -134,12 +134,6 @@ std::optional<char32_t> typedChar(std::string_view key) {
   return c.cp;
 }
 
-std::optional<console::KeyEvent> keypadKey(const DomKeyRow& row, unsigned m) {
-  if (m & (mod::Alt | mod::Ctrl)) return keys::pcKey(row.key, m);
-  const bool digit = ((m & mod::NumLock) != 0) != ((m & mod::Shift) != 0);
-  return digit ? keys::pcKey(row.key, 0) : keys::pcKey(row.numLockOff, 0);
-}
-
 DomKeyResult one(std::optional<console::KeyEvent> event) {
   DomKeyResult result;
   if (event) result.keys.push_back(*event);
@@ -166,7 +160,7 @@ DomKeyResult pcKeysForDom(std::string_view code, std::string_view key, unsigned 
   if (row && !command) {
     switch (row->kind) {
       case Kind::PcKey: return one(keys::pcKey(row->key, m));
-      case Kind::Keypad: return one(keypadKey(*row, m));
+      case Kind::Keypad: return one(keys::keypadKey(row->key, row->numLockOff, m));
       case Kind::Break: return {};
       case Kind::Char: break;  // typed text, below
     }

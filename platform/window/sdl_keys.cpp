@@ -129,14 +129,6 @@ unsigned pcMods(unsigned sdlMods) {
   return m;
 }
 
-// A keypad key as the PC reports it: Alt and Ctrl forms first, then a digit when Num Lock and
-// Shift disagree, the cursor or editing key otherwise.
-std::optional<console::KeyEvent> keypadKey(const SdlKeyRow& row, unsigned m) {
-  if (m & (mod::Alt | mod::Ctrl)) return keys::pcKey(row.key, m);
-  const bool digit = ((m & mod::NumLock) != 0) != ((m & mod::Shift) != 0);
-  return digit ? keys::pcKey(row.key, 0) : keys::pcKey(row.numLockOff, 0);
-}
-
 }  // namespace
 
 std::optional<console::KeyEvent> pcKeyForSdl(SDL_Scancode scancode, unsigned sdlMods) {
@@ -152,7 +144,7 @@ std::optional<console::KeyEvent> pcKeyForSdl(SDL_Scancode scancode, unsigned sdl
   if (row == nullptr) return std::nullopt;
   switch (row->kind) {
     case Kind::PcKey: return keys::pcKey(row->key, m);
-    case Kind::Keypad: return keypadKey(*row, m);
+    case Kind::Keypad: return keys::keypadKey(row->key, row->numLockOff, m);
     case Kind::Char:
       if (!command) return std::nullopt;
       return keys::charKey(static_cast<unsigned char>(row->base), m);

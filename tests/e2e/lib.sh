@@ -138,11 +138,5 @@ answer_slot_prompts() {
 
 # start_xvfb: a display of our own in DISPLAY (Xvfb picks a free number), its process in
 # xvfb_pid for the script to stop.
-start_xvfb() {
-  local fd number
-  exec {fd}<> <(:)
-  Xvfb -displayfd "$fd" -screen 0 1024x768x24 -nolisten tcp >"$E2E_WORK/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  read -r -t 30 -u "$fd" number || fail "Xvfb did not start: $(cat "$E2E_WORK/xvfb.log")"
-  export DISPLAY=":$number"
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb.sh"
+start_xvfb() { start_xvfb_in "$E2E_WORK"; }

@@ -17,14 +17,10 @@ trap cleanup EXIT
 project_version() { sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$1/CMakeCache.txt"; }
 
 # start_xvfb: a display of our own in DISPLAY (Xvfb picks a free number); false without Xvfb.
+source "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb.sh"
 start_xvfb() {
   command -v Xvfb >/dev/null || return 1
-  local fd number
-  exec {fd}<> <(:)
-  Xvfb -displayfd "$fd" -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  read -r -t 30 -u "$fd" number || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
-  export DISPLAY=":$number"
+  start_xvfb_in "$WORK"
 }
 
 # check_tree BIN SDL SHARE: the programs in BIN (vidpad-sdl at SDL), run from an unrelated
