@@ -8,11 +8,11 @@ namespace console {
 
 KeySource::KeySource(Platform& platform) : platform_(platform) {}
 
-bool KeySource::isTrapKey(const KeyEvent& key) {
+[[gnu::hot]] bool KeySource::isTrapKey(const KeyEvent& key) {
   return key.trapKey != TrapKey::None && static_cast<int>(key.trapKey) <= kTrapCount;
 }
 
-void KeySource::arrive(const KeyEvent& key) {
+[[gnu::hot]] void KeySource::arrive(const KeyEvent& key) {
   if (isTrapKey(key)) {
     int n = static_cast<int>(key.trapKey);
     KeyTrap& t = trapAt(n);
@@ -32,7 +32,7 @@ void KeySource::arrive(const KeyEvent& key) {
   if (typeAhead_.size() < kTypeAheadCapacity) typeAhead_.push_back(key);
 }
 
-void KeySource::fetch(Micros waitUntil) {
+[[gnu::hot]] void KeySource::fetch(Micros waitUntil) {
   fetched_.clear();
   platform_.fetchKeys(fetched_, waitUntil);
   // One at a time at the back: a range inserted into an empty deque goes in at its front, which
@@ -45,7 +45,7 @@ bool KeySource::goesToBuffer(const KeyEvent& key) const {
   return !(isTrapKey(key) && traps_[static_cast<std::size_t>(key.trapKey) - 1].enabled);
 }
 
-void KeySource::release(Release mode) {
+[[gnu::hot]] void KeySource::release(Release mode) {
   if (mode == Release::AtInput || mode == Release::ForRead) typedSinceInput_ = false;
   while (!backlog_.empty()) {
     const KeyEvent& key = backlog_.front();
@@ -67,7 +67,7 @@ void KeySource::release(Release mode) {
   }
 }
 
-void KeySource::fetchWhileWaiting(Micros waitUntil) {
+[[gnu::hot]] void KeySource::fetchWhileWaiting(Micros waitUntil) {
   fetch(waitUntil);
   release(Release::AtCheckPoint);
 }
@@ -78,7 +78,7 @@ bool KeySource::takeBreak() {
   return was;
 }
 
-bool KeySource::deliver(Purpose purpose, std::string& out) {
+[[gnu::hot]] bool KeySource::deliver(Purpose purpose, std::string& out) {
   if (breakPending_) {
     breakPending_ = false;
     out.push_back('\x03');
@@ -117,13 +117,13 @@ bool KeySource::deliver(Purpose purpose, std::string& out) {
   return true;
 }
 
-void KeySource::waitForKey(Release mode) {
+[[gnu::hot]] void KeySource::waitForKey(Release mode) {
   if (beforeWait_) beforeWait_();
   fetch(kForever);
   release(mode);
 }
 
-std::string KeySource::pollKeyboard() {
+[[gnu::hot]] std::string KeySource::pollKeyboard() {
   lastPollGlyph_ = false;
   fetch(0);
   release(Release::AtInput);
@@ -209,14 +209,14 @@ void KeySource::endHandler(int n) {
   if (t.pending && t.handler) enqueue(n);
 }
 
-void KeySource::endInnermostHandler() {
+[[gnu::hot]] void KeySource::endInnermostHandler() {
   if (running_.empty()) return;
   int n = running_.back();
   running_.pop_back();
   endHandler(n);
 }
 
-bool KeySource::serviceTraps() {
+[[gnu::hot]] bool KeySource::serviceTraps() {
   fetch(0);
   release(Release::AtCheckPoint);
   if (trapQueue_.empty() || errorHandlerRunning_) return false;

@@ -143,7 +143,7 @@ constexpr std::uint8_t kAltMinus = 130;
 constexpr std::uint8_t kAltEquals = 131;
 static_assert(kAltEquals == scan::AltEquals);
 
-const CharKeyRow* charKey(char32_t ch) {
+[[gnu::hot]] const CharKeyRow* charKey(char32_t ch) {
   if (ch < 0x20 || ch >= 0x7F) return nullptr;
   return &kCharKeys[static_cast<std::size_t>(kCharIndex.row[ch])];
 }
@@ -166,7 +166,7 @@ constexpr std::string_view kPrefixes[] = {"", "S-", "C-", "M-"};
 
 }  // namespace
 
-std::optional<KeyEvent> pcKey(Key key, unsigned mods) {
+[[gnu::hot]] std::optional<KeyEvent> pcKey(Key key, unsigned mods) {
   const PcKeyRow& row = kPcKeys[static_cast<std::size_t>(key)];
   const PcCode& code = (mods & mod::Alt)    ? row.alt
                        : (mods & mod::Ctrl)  ? row.ctrl
@@ -175,7 +175,7 @@ std::optional<KeyEvent> pcKey(Key key, unsigned mods) {
   return toEvent(code, row.trap);
 }
 
-std::optional<KeyEvent> pcCharKey(char32_t ch, unsigned mods) {
+[[gnu::hot]] std::optional<KeyEvent> pcCharKey(char32_t ch, unsigned mods) {
   const CharKeyRow* key = charKey(ch);
   if (key == nullptr) return std::nullopt;
   const char base = key->normal;

@@ -36,7 +36,7 @@ TextConsole::TextConsole(Platform& platform, KeySource& keys) : platform_(platfo
   keys_.setBeforeWait([this] { present(); });
 }
 
-void TextConsole::step() {
+[[gnu::hot]] void TextConsole::step() {
   const bool handlerRan = keys_.serviceTraps();
   if (changed_) {
     // Long output is shown every kPresentInterval from its first change; a short answer to a key
@@ -52,7 +52,7 @@ void TextConsole::step() {
   }
 }
 
-void TextConsole::present() {
+[[gnu::hot]] void TextConsole::present() {
   const std::uint8_t* page = memory_.data() + visiblePage_ * kPageStride;
   Frame frame{std::span<const std::uint8_t, kPageBytes>(page, kPageBytes)};
   frame.cursorRow = outputRow_;
@@ -95,13 +95,13 @@ void TextConsole::showOverlay(const Overlay& overlay) {
   markFrameChanged();
 }
 
-void TextConsole::hideOverlay() {
+[[gnu::hot]] void TextConsole::hideOverlay() {
   if (!overlay_) return;
   overlay_.reset();
   markFrameChanged();
 }
 
-void TextConsole::setHighlight(std::optional<CellRect> rect) {
+[[gnu::hot]] void TextConsole::setHighlight(std::optional<CellRect> rect) {
   if (rect) {
     rect->top = std::clamp(rect->top, 1, kRows);
     rect->bottom = std::clamp(rect->bottom, rect->top, kRows);
@@ -115,16 +115,18 @@ void TextConsole::setHighlight(std::optional<CellRect> rect) {
 
 void TextConsole::markChanged(int offset) {
   const int page = offset / kPageStride;
+  const int row = offset % kPageStride / kPageRowBytes;
   ++pageWrites_[static_cast<std::size_t>(page)];
+  if (row < kRows) ++rowWrites_[static_cast<std::size_t>(page)][static_cast<std::size_t>(row)];
   if (page != visiblePage_) return;
   changed_ = true;
-  const int row = offset % kPageStride / kPageRowBytes;
   if (row < kRows) changedRows_ |= 1u << row;
 }
 
 void TextConsole::markPageChanged(int base) {
   const int page = base / kPageStride;
   ++pageWrites_[static_cast<std::size_t>(page)];
+  for (std::uint64_t& writes : rowWrites_[static_cast<std::size_t>(page)]) ++writes;
   if (page == visiblePage_) markFrameChanged();
 }
 
@@ -143,8 +145,9 @@ void TextConsole::selectPages(int active, int visible) {
   changed_ = true;  // the page shown, or whether the cursor belongs to it, may have changed
 }
 
-void TextConsole::setColours(std::optional<int> charColour, std::optional<int> backColour,
-                             std::optional<int> border) {
+[[gnu::hot]] void TextConsole::setColours(std::optional<int> charColour,
+                                          std::optional<int> backColour,
+                                          std::optional<int> border) {
   step();
   int c = charColour.value_or(charColour_);
   int b = backColour.value_or(backColour_);
@@ -161,7 +164,7 @@ void TextConsole::setColours(std::optional<int> charColour, std::optional<int> b
   shownBorder_ = shown;
 }
 
-void TextConsole::placeCursor(int row, int col, std::optional<int> shown) {
+[[gnu::hot]] void TextConsole::placeCursor(int row, int col, std::optional<int> shown) {
   step();
   requireRange(row, 1, kRows);
   requireRange(col, 1, kCols);
@@ -177,7 +180,7 @@ void TextConsole::setCursorShape(CursorShape shape) {
   cursorShape_ = shape;
 }
 
-void TextConsole::printText(std::string_view text) {
+[[gnu::hot]] void TextConsole::printText(std::string_view text) {
   step();
   if (static_cast<int>(text.size()) > kCols + 1 - outputCol_ && outputCol_ != 1) ruleN();
   for (char ch : text) outputChar(static_cast<std::uint8_t>(ch));
@@ -261,7 +264,7 @@ void TextConsole::storeByte(int offset, std::uint8_t value) {
   markChanged(offset);
 }
 
-void TextConsole::outputChar(std::uint8_t code) {
+[[gnu::hot]] void TextConsole::outputChar(std::uint8_t code) {
   switch (code) {
     case 7:
       beep();
@@ -293,7 +296,7 @@ void TextConsole::outputChar(std::uint8_t code) {
   }
 }
 
-void TextConsole::writeCell(std::uint8_t code) {
+[[gnu::hot]] void TextConsole::writeCell(std::uint8_t code) {
   auto at = static_cast<std::size_t>(activeBase() + cellOffset(outputRow_, outputCol_));
   memory_[at] = code;
   memory_[at + 1] = static_cast<std::uint8_t>(currentAttribute_);

@@ -25,6 +25,9 @@ constexpr int kRows = 25;
 constexpr int kCols = 80;
 constexpr int kImageBytes = 3840;  // rows 1 to 24 of a page
 
+// How many writes each row of a page has had, rows 1 to 25 as 0 to 24.
+using RowWrites = std::array<std::uint64_t, kRows>;
+
 // Offset of a cell's character byte within its page; the attribute byte follows it.
 constexpr int cellOffset(int row, int col) { return (row - 1) * 160 + (col - 1) * 2; }
 
@@ -100,6 +103,8 @@ class TextConsole {
   const std::array<std::uint8_t, kTextMemoryBytes>& textMemory() const { return memory_; }
   // How many writes a page of text memory has had: while it stays the same, so does the page.
   std::uint64_t pageWrites(int page) const { return pageWrites_[static_cast<std::size_t>(page)]; }
+  // The same for each row: a row whose count stays the same is unchanged.
+  const RowWrites& rowWrites(int page) const { return rowWrites_[static_cast<std::size_t>(page)]; }
   // How often text output moved on from row 25, scrolling the page: never, in a program that
   // keeps to the 79-column rule there.
   int row25Overflows() const { return row25Overflows_; }
@@ -146,6 +151,7 @@ class TextConsole {
   bool changed_ = true;  // the display differs from the last frame presented
   std::uint32_t changedRows_ = kAllRows;  // the rows whose cells may differ from it
   std::array<std::uint64_t, 4> pageWrites_{};  // see pageWrites
+  std::array<RowWrites, 4> rowWrites_{};       // see rowWrites
   bool changeSeen_ = false;  // a step has seen changed_ since the last present
   Micros firstChange_ = 0;   // when it first saw it
   Micros toneEnd_ = 0;

@@ -139,13 +139,13 @@ std::optional<Entry> dispatchBlockKey(Designer& d, std::uint8_t scanCode) {
   }
 }
 
-void dropMark(Designer& d) {
+[[gnu::hot]] void dropMark(Designer& d) {
   d.blocks.mark.reset();
   d.blocks.dragging = false;
   d.con.setHighlight(std::nullopt);
 }
 
-void showMark(Designer& d) {
+[[gnu::hot]] void showMark(Designer& d) {
   if (!d.blocks.mark) return d.con.setHighlight(std::nullopt);
   d.con.setHighlight(markedBlock(d));
 }

@@ -20,7 +20,7 @@ constexpr std::uint8_t Backspace = 8, Tab = 9, Enter = 13, Esc = 27;
 
 // Writes one typed character at the cursor in the drawing colours and moves the cursor on. A
 // glyph (a control code's look-alike that came as text) is stored as it is, never acted on.
-void typeCharacter(Designer& d, std::uint8_t code, bool glyph = false) {
+[[gnu::hot]] void typeCharacter(Designer& d, std::uint8_t code, bool glyph = false) {
   EditSession& s = d.s;
   d.con.placeCursor(s.row(), s.col(), 1);
   if (glyph || (s.row() == kLastDrawRow && s.col() == kLastCol)) {
@@ -97,7 +97,7 @@ Entry runStep(Designer& d, Entry entry) {
 
 }  // namespace
 
-void runEditLoop(Designer& d, Entry entry, const StepWatch& watch) {
+[[gnu::hot]] void runEditLoop(Designer& d, Entry entry, const StepWatch& watch) {
   for (;;) {
     const Entry next = runStep(d, entry);
     if (watch) watch(entry);
@@ -126,7 +126,7 @@ Entry editLoopTop(Designer& d) {
   return Entry::PollForKey;
 }
 
-Entry pollForKey(Designer& d) {
+[[gnu::hot]] Entry pollForKey(Designer& d) {
   EditSession& s = d.s;
   showMark(d);
   actionBoundary(d);
@@ -149,7 +149,7 @@ Entry pollForKey(Designer& d) {
   return actOnKey(d, code);
 }
 
-void blankLastCell(Designer& d) {
+[[gnu::hot]] void blankLastCell(Designer& d) {
   int p = d.s.page();
   d.con.pokeText(p + kLastCellChar, ' ');
   d.con.pokeText(p + kLastCellAttr, d.con.peekText(p + kBeforeLastCellAttr));

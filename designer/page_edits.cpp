@@ -72,7 +72,7 @@ Cursor afterHorizontalLine(Cursor at) {
   return at;
 }
 
-Cursor nextCell(Cursor at) {
+[[gnu::hot]] Cursor nextCell(Cursor at) {
   if (at.col < kLastCol) {
     ++at.col;
   } else if (at.row < kLastDrawRow) {

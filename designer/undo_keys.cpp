@@ -14,16 +14,18 @@ PagesNow pagesNow(const Designer& d) {
   now.notesPage = s.notesPageOffset == kNotesClosed ? -1 : s.notesPageOffset / console::kPageStride;
   for (std::size_t k = 0; k < kSlotCount; ++k) now.cursors[k] = {s.cursorRow[k], s.cursorCol[k]};
   now.writes.emplace();
-  for (int page = 0; page < 4; ++page)
+  for (int page = 0; page < 4; ++page) {
     (*now.writes)[static_cast<std::size_t>(page)] = d.con.pageWrites(page);
+    now.rowWrites[static_cast<std::size_t>(page)] = &d.con.rowWrites(page);
+  }
   return now;
 }
 
 }  // namespace
 
-void actionBoundary(Designer& d) { d.undo.settle(pagesNow(d)); }
+[[gnu::hot]] void actionBoundary(Designer& d) { d.undo.settle(pagesNow(d)); }
 
-void actionBegins(Designer& d, ActionKind kind) {
+[[gnu::hot]] void actionBegins(Designer& d, ActionKind kind) {
   d.undo.begin(kind);
   if (!d.inspectorShown) return;
   // The inspector's line gives way to the status line, as a menu's bar does; the key then does

@@ -1,11 +1,54 @@
 #include "designer/undo_recorder.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace designer {
+namespace {
 
-void UndoRecorder::begin(ActionKind kind) {
+constexpr int kImageRows = console::kImageBytes / console::kPageRowBytes;
+constexpr std::uint32_t kAllImageRows = (1u << kImageRows) - 1;
+
+// The rows of the image that may differ from what it was when counted before: all of them when
+// either count is unknown.
+std::uint32_t rowsWritten(const std::optional<console::RowWrites>& before,
+                          const console::RowWrites* now) {
+  if (!before || !now) return kAllImageRows;
+  std::uint32_t rows = 0;
+  for (int row = 0; row < kImageRows; ++row) {
+    const auto r = static_cast<std::size_t>(row);
+    if ((*before)[r] != (*now)[r]) rows |= 1u << row;
+  }
+  return rows;
+}
+
+bool rowsDiffer(const PageImage& image, const std::uint8_t* cells, std::uint32_t rows) {
+  if (rows == kAllImageRows) return std::memcmp(image.data(), cells, image.size()) != 0;
+  for (; rows; rows &= rows - 1) {
+    const std::size_t from =
+        static_cast<std::size_t>(std::countr_zero(rows)) * console::kPageRowBytes;
+    if (std::memcmp(image.data() + from, cells + from, console::kPageRowBytes) != 0) return true;
+  }
+  return false;
+}
+
+void copyRows(const std::uint8_t* cells, std::uint32_t rows, PageImage& image) {
+  if (rows == kAllImageRows) {
+    std::copy_n(cells, image.size(), image.begin());
+    return;
+  }
+  for (; rows; rows &= rows - 1) {
+    const std::size_t from =
+        static_cast<std::size_t>(std::countr_zero(rows)) * console::kPageRowBytes;
+    std::copy_n(cells + from, console::kPageRowBytes,
+                image.begin() + static_cast<std::ptrdiff_t>(from));
+  }
+}
+
+}  // namespace
+
+[[gnu::hot]] void UndoRecorder::begin(ActionKind kind) {
   kind_ = kind;
   if (kind == ActionKind::Typing) return;
   recordRun();
@@ -22,7 +65,7 @@ void UndoRecorder::recordRun() {
   runRecorded_ = true;
 }
 
-void UndoRecorder::settle(const PagesNow& now) {
+[[gnu::hot]] void UndoRecorder::settle(const PagesNow& now) {
   if (now.notesPage != notesPage_) {
     // The pad opened or closed: whatever it held is gone from the page, and a pad opened anew
     // starts a history of its own.
@@ -39,16 +82,21 @@ void UndoRecorder::settle(const PagesNow& now) {
     const Cursor cursor = now.cursors[static_cast<std::size_t>(page)];
     const std::optional<std::uint64_t> writes =
         now.writes ? std::optional((*now.writes)[static_cast<std::size_t>(page)]) : std::nullopt;
+    const console::RowWrites* rowWrites = now.rowWrites[static_cast<std::size_t>(page)];
     if (!base.valid) {
       std::copy_n(cells, base.cells.size(), base.cells.begin());
       base.cursor = cursor;
       base.valid = true;
       base.writes = writes;
+      base.rowWrites = rowWrites ? std::optional(*rowWrites) : std::nullopt;
       continue;
     }
     const bool unwritten = writes && base.writes == writes;
     base.writes = writes;
-    if (!unwritten && std::memcmp(base.cells.data(), cells, base.cells.size()) != 0) {
+    const std::uint32_t rows = unwritten ? 0 : rowsWritten(base.rowWrites, rowWrites);
+    // The rows not written are the same as the baseline's; those written are after this.
+    if (!unwritten) base.rowWrites = rowWrites ? std::optional(*rowWrites) : std::nullopt;
+    if (rows && rowsDiffer(base.cells, cells, rows)) {
       const bool typing = kind_ == ActionKind::Typing;
       const bool goesOn = typing && runOpen_ && runOwner_ == owner;
       if (!goesOn) recordRun();  // the run before this step goes first
@@ -59,7 +107,7 @@ void UndoRecorder::settle(const PagesNow& now) {
           runStart_ = {base.cells, base.cursor, true};
           runRecorded_ = false;
         }
-        std::copy_n(cells, base.cells.size(), base.cells.begin());
+        copyRows(cells, rows, base.cells);
         runEndCursor_ = cursor;
         runPending_ = true;
       } else {

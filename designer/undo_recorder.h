@@ -23,6 +23,9 @@ struct PagesNow {
   // Each page's count of writes (TextConsole::pageWrites), where known: a page whose count is
   // the same as at the last boundary is unchanged, and is not compared.
   std::optional<std::array<std::uint64_t, 4>> writes{};
+  // Each page's count of writes by row (TextConsole::rowWrites), where known: only the rows whose
+  // counts have moved are compared and copied.
+  std::array<const console::RowWrites*, 4> rowWrites{};
 };
 
 // A typed printable character goes on a run of typing, which is one step; anything else is a
@@ -53,6 +56,7 @@ class UndoRecorder {
     Cursor cursor{1, 1};
     bool valid = false;
     std::optional<std::uint64_t> writes{};  // the page's count of writes when last compared
+    std::optional<console::RowWrites> rowWrites{};  // and its rows' counts, where known
   };
   int ownerOf(int page) const { return page == notesPage_ ? UndoHistories::kNotes : page; }
   std::optional<Cursor> takeStep(int page, PageCells& cells, bool forward);

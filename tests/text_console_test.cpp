@@ -300,8 +300,8 @@ class RunningClock final : public console::Platform {
 };
 
 // What a frame says has changed covers all that did: every row whose cells differ from the frame
-// before is among its changed rows, and a page whose bytes changed has a new count of writes.
-// (The terminal draws only those rows, and undo compares only those pages.)
+// before is among its changed rows, and a page or a row of a page whose bytes changed has a new
+// count of writes. (The terminal draws only those rows, and undo compares only those rows.)
 TEST(TextConsolePresent, ChangedRowsAndPageWritesCoverEveryChange) {
   struct Recorder final : console::Platform {
     console::Micros now() override { return 0; }
@@ -344,8 +344,11 @@ TEST(TextConsolePresent, ChangedRowsAndPageWritesCoverEveryChange) {
   for (const auto& [name, step] : steps) {
     const auto memory = con.textMemory();
     std::array<std::uint64_t, 4> writes;
-    for (int page = 0; page < 4; ++page)
+    std::array<console::RowWrites, 4> rowWrites;
+    for (int page = 0; page < 4; ++page) {
       writes[static_cast<std::size_t>(page)] = con.pageWrites(page);
+      rowWrites[static_cast<std::size_t>(page)] = con.rowWrites(page);
+    }
     step();
     con.present();
     for (int page = 0; page < 4; ++page) {
@@ -355,6 +358,16 @@ TEST(TextConsolePresent, ChangedRowsAndPageWritesCoverEveryChange) {
       if (!same) {
         EXPECT_NE(con.pageWrites(page), writes[static_cast<std::size_t>(page)])
             << name << ", page " << page;
+      }
+      for (int row = 0; row < console::kRows; ++row) {
+        const auto from = at + row * console::kPageRowBytes;
+        const bool rowSame = std::equal(from, from + console::kPageRowBytes,
+                                        con.textMemory().begin() + (from - memory.begin()));
+        const auto r = static_cast<std::size_t>(row);
+        if (!rowSame) {
+          EXPECT_NE(con.rowWrites(page)[r], rowWrites[static_cast<std::size_t>(page)][r])
+              << name << ", page " << page << ", row " << row + 1;
+        }
       }
     }
     const auto& [before, ignored] = platform.frames[platform.frames.size() - 2];

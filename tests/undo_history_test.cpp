@@ -230,7 +230,27 @@ struct Pages {
   int notesPage = -1;
   std::array<Cursor, 4> cursors{{{1, 1}, {1, 1}, {1, 1}, {1, 1}}};
 
-  PagesNow now() const { return {memory, notesPage, cursors}; }
+  // Each row's count of writes, as the console keeps it: here it moves when the row's bytes have
+  // changed since the last look, so that the recorder compares only the rows that changed.
+  mutable std::array<console::RowWrites, 4> rowWrites{};
+  mutable std::array<std::uint8_t, console::kTextMemoryBytes> seen{};
+
+  PagesNow now() const {
+    PagesNow out{memory, notesPage, cursors};
+    for (int page = 0; page < 4; ++page) {
+      const auto p = static_cast<std::size_t>(page);
+      for (int row = 0; row < console::kRows; ++row) {
+        const auto from = static_cast<std::ptrdiff_t>(page * console::kPageStride +
+                                                      row * console::kPageRowBytes);
+        if (!std::equal(memory.begin() + from, memory.begin() + from + console::kPageRowBytes,
+                        seen.begin() + from))
+          ++rowWrites[p][static_cast<std::size_t>(row)];
+      }
+      out.rowWrites[p] = &rowWrites[p];
+    }
+    seen = memory;
+    return out;
+  }
   std::uint8_t& at(int page, int offset) {
     return memory[static_cast<std::size_t>(page * console::kPageStride + offset)];
   }
@@ -290,6 +310,32 @@ struct RecorderRig {
     return cursor;
   }
 };
+
+// Only the rows written since the last boundary are compared and kept: a step that changes rows
+// far apart, in a run of typing or not, gives all of them back.
+TEST(UndoRecorder, AStepOverRowsFarApartIsUndoneWhole) {
+  using console::cellOffset;
+  RecorderRig rig;
+  const PageImage start = rig.pages.image(0);
+  rig.act(ActionKind::Other, [](Pages& p) {
+    p.at(0, cellOffset(3, 1)) = 'x';
+    p.at(0, cellOffset(20, 5)) = 'y';
+  });
+  const PageImage drawn = rig.pages.image(0);
+  rig.type(0, 0, 'a');
+  rig.act(ActionKind::Typing, [](Pages& p) {  // a key that wraps: two rows at once
+    p.at(0, cellOffset(2, 1)) = 'b';
+    p.at(0, cellOffset(24, 80)) = 'c';
+  });
+  ASSERT_TRUE(rig.undo(0));
+  EXPECT_EQ(rig.pages.image(0), drawn);
+  ASSERT_TRUE(rig.undo(0));
+  EXPECT_EQ(rig.pages.image(0), start);
+  ASSERT_TRUE(rig.redo(0));
+  ASSERT_TRUE(rig.redo(0));
+  EXPECT_EQ(rig.pages.image(0)[cellOffset(24, 80)], 'c');
+  EXPECT_EQ(rig.pages.image(0)[cellOffset(2, 1)], 'b');
+}
 
 TEST(UndoRecorder, ARunOfTypingIsOneStepAndAnyOtherKeyEndsIt) {
   RecorderRig rig;

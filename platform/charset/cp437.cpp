@@ -76,9 +76,9 @@ static_assert(std::all_of(kGlyphs.begin(), kGlyphs.end(),
 
 }  // namespace
 
-char32_t cp437Glyph(std::uint8_t code) { return kGlyphs[code]; }
+[[gnu::hot]] char32_t cp437Glyph(std::uint8_t code) { return kGlyphs[code]; }
 
-std::string_view cp437GlyphUtf8(std::uint8_t code) {
+[[gnu::hot]] std::string_view cp437GlyphUtf8(std::uint8_t code) {
   const Utf8Glyph& glyph = kGlyphsUtf8.glyphs[code];
   return {glyph.bytes.data(), glyph.size};
 }

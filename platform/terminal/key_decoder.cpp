@@ -319,7 +319,8 @@ Step decodeOne(Bytes in, const Context& ctx, Events& out) {
 
 }  // namespace
 
-void KeyDecoder::decode(std::string_view bytes, bool atEnd, std::vector<console::KeyEvent>& out) {
+[[gnu::hot]] void KeyDecoder::decode(std::string_view bytes, bool atEnd,
+                                     std::vector<console::KeyEvent>& out) {
   const Context ctx{atEnd, pasting_};
   std::size_t i = 0;
   if (skipping_) {
@@ -344,8 +345,8 @@ void KeyDecoder::decode(std::string_view bytes, bool atEnd, std::vector<console:
   }
 }
 
-void KeyDecoder::feed(std::span<const std::uint8_t> bytes, console::Micros now,
-                      std::vector<console::KeyEvent>& out) {
+[[gnu::hot]] void KeyDecoder::feed(std::span<const std::uint8_t> bytes, console::Micros now,
+                                   std::vector<console::KeyEvent>& out) {
   if (bytes.empty()) return;
   expire(now, out);  // kept bytes that waited too long resolve before the new ones
   const std::string_view fresh(reinterpret_cast<const char*>(bytes.data()), bytes.size());
@@ -360,13 +361,13 @@ void KeyDecoder::feed(std::span<const std::uint8_t> bytes, console::Micros now,
   if (!pending_.empty() || skipping_) pendingSince_ = now;
 }
 
-console::Micros KeyDecoder::pendingDeadline() const {
+[[gnu::hot]] console::Micros KeyDecoder::pendingDeadline() const {
   if (pending_.empty() && !skipping_) return console::kForever;
   if (pendingSince_ > console::kForever - kEscTimeout) return console::kForever;
   return pendingSince_ + kEscTimeout;
 }
 
-void KeyDecoder::expire(console::Micros now, std::vector<console::KeyEvent>& out) {
+[[gnu::hot]] void KeyDecoder::expire(console::Micros now, std::vector<console::KeyEvent>& out) {
   if (now < pendingDeadline()) return;
   skipping_ = false;
   const std::string kept = std::move(pending_);

@@ -160,7 +160,7 @@ std::optional<Key> keyForSequence(Intro intro, std::uint32_t number, char final,
   return std::nullopt;
 }
 
-std::optional<KeyEvent> charKey(char32_t ch, unsigned mods) {
+[[gnu::hot]] std::optional<KeyEvent> charKey(char32_t ch, unsigned mods) {
   if ((mods & (mod::Alt | mod::Ctrl)) == mod::Alt && ch >= '0' && ch <= '9')
     return pcKey(fKey(ch == '0' ? 10 : static_cast<int>(ch - '0')), 0);
   return pcCharKey(ch, mods);

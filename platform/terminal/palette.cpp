@@ -54,7 +54,7 @@ int sgrBackground16(int colour) {
   return ansi < 8 ? 40 + ansi : 100 + ansi - 8;
 }
 
-int borderShade(int borderColour) {
+[[gnu::hot]] int borderShade(int borderColour) {
   int shade = borderColour & 15;
   if (borderColour & 16) shade |= 8;
   return shade;

@@ -83,7 +83,9 @@ void ScreenWriter::forget() {
   border_ = fg_ = bg_ = row_ = col_ = cursorVisible_ = cursorShape_ = kUnknown;
 }
 
-int ScreenWriter::borderShade(int borderColour) { return platform::borderShade(borderColour); }
+[[gnu::hot]] int ScreenWriter::borderShade(int borderColour) {
+  return platform::borderShade(borderColour);
+}
 
 void ScreenWriter::setCaps(TerminalCaps caps) {
   caps_ = caps;
@@ -106,7 +108,8 @@ ScreenWriter::Look ScreenWriter::lookOf(std::uint8_t code, std::uint8_t attribut
   return look;
 }
 
-std::uint32_t ScreenWriter::blinkingRows(const console::Frame& frame, std::uint32_t rows) {
+[[gnu::hot]] std::uint32_t ScreenWriter::blinkingRows(const console::Frame& frame,
+                                                      std::uint32_t rows) {
   std::uint32_t blinking = 0;
   for (; rows != 0; rows &= rows - 1) {
     const int row = std::countr_zero(rows);
@@ -115,8 +118,8 @@ std::uint32_t ScreenWriter::blinkingRows(const console::Frame& frame, std::uint3
   return blinking;
 }
 
-std::string ScreenWriter::update(const console::Frame& frame, bool blinkOn, TerminalSize size,
-                                 std::uint32_t rows) {
+[[gnu::hot]] std::string ScreenWriter::update(const console::Frame& frame, bool blinkOn,
+                                              TerminalSize size, std::uint32_t rows) {
   std::string out;
   if (size != size_) forget();  // a resized terminal is redrawn from scratch
   if (!fits(size)) {
@@ -206,7 +209,7 @@ void ScreenWriter::drawNotice(std::string& out, TerminalSize size) {
   }
 }
 
-void ScreenWriter::drawBorder(std::string& out, int shade, TerminalSize size) {
+[[gnu::hot]] void ScreenWriter::drawBorder(std::string& out, int shade, TerminalSize size) {
   border_ = shade;
   const int left = pageLeft(size);
   const int top = pageTop(size);
@@ -231,7 +234,8 @@ void ScreenWriter::drawBorder(std::string& out, int shade, TerminalSize size) {
   }
 }
 
-void ScreenWriter::drawCell(std::string& out, int row, int col, Look look, TerminalSize size) {
+[[gnu::hot]] void ScreenWriter::drawCell(std::string& out, int row, int col, Look look,
+                                         TerminalSize size) {
   const int termRow = pageTop(size) + row;
   const int termCol = pageLeft(size) + col;
   // Most cells follow the one drawn before them in its colours: those cost only their glyph.
@@ -245,7 +249,7 @@ void ScreenWriter::drawCell(std::string& out, int row, int col, Look look, Termi
 
 // A short run of unchanged cells between the terminal's cursor and the next changed cell is
 // cheaper to send again than a cursor move, when it needs no colour change.
-bool ScreenWriter::bridgeTo(std::string& out, int row, int col, TerminalSize size) {
+[[gnu::hot]] bool ScreenWriter::bridgeTo(std::string& out, int row, int col, TerminalSize size) {
   const int left = pageLeft(size);
   const int termRow = pageTop(size) + row;
   const int termCol = left + col;
@@ -266,7 +270,7 @@ bool ScreenWriter::bridgeTo(std::string& out, int row, int col, TerminalSize siz
   return true;
 }
 
-std::string ScreenWriter::moveBytes(int termRow, int termCol) const {
+[[gnu::hot]] std::string ScreenWriter::moveBytes(int termRow, int termCol) const {
   std::string absolute;
   appendCup(absolute, termRow, termCol);
   if (row_ == kUnknown || col_ == kUnknown) return absolute;

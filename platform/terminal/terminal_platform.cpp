@@ -78,7 +78,7 @@ TerminalPlatform::TerminalPlatform(int inFd, int outFd, std::string programName,
   if (!session_.probePending()) settleStartUp();
 }
 
-void TerminalPlatform::settleStartUp() {
+[[gnu::hot]] void TerminalPlatform::settleStartUp() {
   if (settled_) return;
   settled_ = true;
   session_.settleProbe();
@@ -99,14 +99,14 @@ const TerminalCaps& TerminalPlatform::caps() {
   return caps_;
 }
 
-console::Micros TerminalPlatform::now() {
+[[gnu::hot]] console::Micros TerminalPlatform::now() {
   timespec ts{};
   ::clock_gettime(CLOCK_MONOTONIC, &ts);
   lastClock_ = static_cast<console::Micros>(ts.tv_sec) * 1'000'000 + ts.tv_nsec / 1'000;
   return lastClock_;
 }
 
-void TerminalPlatform::present(const console::Frame& frame) {
+[[gnu::hot]] void TerminalPlatform::present(const console::Frame& frame) {
   settleStartUp();  // the frame is drawn in what the terminal turns out to show
   // Only the rows that may have changed are looked at: each frame presented is kept here.
   const std::uint32_t rows = haveFrame_ ? frame.changedRows : console::kAllRows;
@@ -119,7 +119,7 @@ void TerminalPlatform::present(const console::Frame& frame) {
   show();
 }
 
-void TerminalPlatform::show() {
+[[gnu::hot]] void TerminalPlatform::show() {
   if (!haveFrame_) return;
   // Without blinking cells the phase changes nothing: the writer is kept in the one it has.
   const bool on = blinking_ ? blinkOn(now()) : shownBlinkOn_;
@@ -129,7 +129,7 @@ void TerminalPlatform::show() {
   send(bytes);
 }
 
-bool TerminalPlatform::takeResize() {
+[[gnu::hot]] bool TerminalPlatform::takeResize() {
   const bool pipeReadable = std::exchange(wakePipeReadable_, false);
   if (!session_.takeResized(pipeReadable)) return false;
   size_ = session_.size();
@@ -137,15 +137,16 @@ bool TerminalPlatform::takeResize() {
   return true;
 }
 
-bool TerminalPlatform::blinkOn(console::Micros t) const {
+[[gnu::hot]] bool TerminalPlatform::blinkOn(console::Micros t) const {
   return ((t - blinkEpoch_) / kBlinkPhase) % 2 == 0;
 }
 
-console::Micros TerminalPlatform::nextBlinkChange(console::Micros t) const {
+[[gnu::hot]] console::Micros TerminalPlatform::nextBlinkChange(console::Micros t) const {
   return blinkEpoch_ + ((t - blinkEpoch_) / kBlinkPhase + 1) * kBlinkPhase;
 }
 
-void TerminalPlatform::fetchKeys(std::vector<console::KeyEvent>& out, console::Micros waitUntil) {
+[[gnu::hot]] void TerminalPlatform::fetchKeys(std::vector<console::KeyEvent>& out,
+                                              console::Micros waitUntil) {
   const std::size_t before = out.size();
   const console::Micros start = now();
   // Until the terminal has answered, a look leaves the input alone while none has come and the
@@ -195,8 +196,8 @@ void TerminalPlatform::fetchKeys(std::vector<console::KeyEvent>& out, console::M
   }
 }
 
-void TerminalPlatform::dropUnseenKeys(std::vector<console::KeyEvent>& out,
-                                      std::size_t from) const {
+[[gnu::hot]] void TerminalPlatform::dropUnseenKeys(std::vector<console::KeyEvent>& out,
+                                                   std::size_t from) const {
   // While the terminal is too small only the notice shows: a key would act on a screen no one
   // sees, so it is dropped. The break key still stops the program.
   if (ScreenWriter::fits(size_)) return;
@@ -205,8 +206,8 @@ void TerminalPlatform::dropUnseenKeys(std::vector<console::KeyEvent>& out,
             out.end());
 }
 
-void TerminalPlatform::placeMouseEvents(std::vector<console::KeyEvent>& out,
-                                        std::size_t from) const {
+[[gnu::hot]] void TerminalPlatform::placeMouseEvents(std::vector<console::KeyEvent>& out,
+                                                     std::size_t from) const {
   const auto first = out.begin() + static_cast<std::ptrdiff_t>(from);
   if (std::none_of(first, out.end(), [](const console::KeyEvent& key) { return key.isMouse(); }))
     return;  // typed keys, as nearly always
@@ -243,7 +244,7 @@ void TerminalPlatform::copyToClipboard(std::span<const std::string> rows) {
   send("\x1b]52;c;" + base64(cp437LinesUtf8(rows)) + "\a");
 }
 
-bool TerminalPlatform::waitForInput(int timeoutMs) {
+[[gnu::hot]] bool TerminalPlatform::waitForInput(int timeoutMs) {
   // The resize pipe wakes the wait; takeResize reads it only when this poll found it readable
   // (or a resize was signalled). Suspended, the input is the shell's, and past kKeysAhead keys
   // it stays with the kernel: then only the pipe (a continue, a resize) is waited on.
@@ -259,7 +260,7 @@ bool TerminalPlatform::waitForInput(int timeoutMs) {
   return (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
 }
 
-void TerminalPlatform::serviceSession() {
+[[gnu::hot]] void TerminalPlatform::serviceSession() {
   if (const int sig = hangUpSignal()) throw TerminalClosed(sig);
   if ((session_.takeContinued() || !session_.attached()) && session_.resume()) {
     // Back in the foreground: the screen may show anything, so all of it is drawn again.
@@ -269,7 +270,7 @@ void TerminalPlatform::serviceSession() {
   }
 }
 
-void TerminalPlatform::readAvailable(std::vector<console::KeyEvent>& out) {
+[[gnu::hot]] void TerminalPlatform::readAvailable(std::vector<console::KeyEvent>& out) {
   if (!session_.attached()) return;
   for (int reads = 0; reads < kMaxReadsPerFetch && keysSinceWait_ < kKeysAhead; ++reads) {
     std::array<char, 4096> buf;
@@ -301,7 +302,7 @@ void TerminalPlatform::takeLateColourAnswers() {
   show();
 }
 
-void TerminalPlatform::send(std::string_view bytes) {
+[[gnu::hot]] void TerminalPlatform::send(std::string_view bytes) {
   if (!bytes.empty() && !writeAll(outFd_, bytes)) throw TerminalClosed();
 }
 

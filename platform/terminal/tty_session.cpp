@@ -231,7 +231,7 @@ bool isParameterByte(char c) { return (c >= '0' && c <= '9') || c == ';' || c ==
 
 }  // namespace
 
-bool writeAll(int fd, std::string_view bytes) {
+[[gnu::hot]] bool writeAll(int fd, std::string_view bytes) {
   g_writing = 1;
   bool ok = true;
   std::size_t done = g_detached ? bytes.size() : 0;  // suspended: the shell has the terminal
@@ -263,7 +263,7 @@ bool writeAll(int fd, std::string_view bytes) {
   return ok;
 }
 
-int hangUpSignal() { return g_hangUp; }
+[[gnu::hot]] int hangUpSignal() { return g_hangUp; }
 
 ProbeAnswers stripProbeAnswers(std::string& bytes, std::string& held, bool holdPrefixes) {
   std::string in = std::move(held);
@@ -507,15 +507,15 @@ void TtySession::addMode(std::string_view enter, std::string undo) {
   push({std::string(enter), std::move(undo), {}, false});
 }
 
-bool TtySession::takeContinued() {
+[[gnu::hot]] bool TtySession::takeContinued() {
   if (!g_continued) return false;
   g_continued = 0;
   return true;
 }
 
-void TtySession::endInOrderOnHangUp() { g_orderlyHangUp = 1; }
+[[gnu::hot]] void TtySession::endInOrderOnHangUp() { g_orderlyHangUp = 1; }
 
-bool TtySession::attached() const { return !g_detached; }
+[[gnu::hot]] bool TtySession::attached() const { return !g_detached; }
 
 bool TtySession::resume() {
   if (undo_.empty()) return false;
@@ -556,7 +556,7 @@ void TtySession::sendProbe(console::Micros timeout, const std::string& queries,
   probePending_ = true;
 }
 
-void TtySession::settleProbe() {
+[[gnu::hot]] void TtySession::settleProbe() {
   if (!probePending_) return;
   awaitProbeAnswers();
   if (keyboardProtocol_) addMode(kPushKeyboardProtocol, std::string(kPopKeyboardProtocol));
@@ -597,9 +597,9 @@ void TtySession::awaitProbeAnswers() {
   earlyInput_ += held;
 }
 
-std::string TtySession::takeEarlyInput() { return std::exchange(earlyInput_, {}); }
+[[gnu::hot]] std::string TtySession::takeEarlyInput() { return std::exchange(earlyInput_, {}); }
 
-bool TtySession::filterLateAnswers(std::string& bytes) {
+[[gnu::hot]] bool TtySession::filterLateAnswers(std::string& bytes) {
   if (!awaitingLateAnswer_) return false;
   const ProbeAnswers got = stripProbeAnswers(bytes, lateAnswer_, false);
   if (got.deviceAttributes) awaitingLateAnswer_ = false;
@@ -611,7 +611,7 @@ bool TtySession::filterLateAnswers(std::string& bytes) {
   return !got.strings.empty();
 }
 
-bool TtySession::takeResized(bool pipeReadable) {
+[[gnu::hot]] bool TtySession::takeResized(bool pipeReadable) {
   // The pipe is read only when something is in it: a poll found it readable, or the handler's
   // flag, set before it writes there, is up.
   if ((pipeReadable || g_resized) && wakeRead_ >= 0) {
