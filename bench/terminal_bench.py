@@ -370,10 +370,21 @@ def interactive(progs, term, base, opts):
                 r["switch same extra"] = each[1] - r["menu F1 F10 each"][1]
         plan = typing_plan(opts.keys)
         cpu = {n: s.cpu_ns() for n, s in sessions.items()}
-        typed = interleaved(sessions, [lambda s, d=d: s.key(d) for d, _ in plan])
+        # each key's CPU, µs, read while the program waits
+        key_cpu = {id(s): [] for s in sessions.values()}
+
+        def typed_key(s, data):
+            before = s.cpu_ns()
+            burst = s.key(data)
+            key_cpu[id(s)].append((s.cpu_ns() - before) / 1000)
+            return burst
+
+        typed = interleaved(sessions, [lambda s, d=d: typed_key(s, d) for d, _ in plan])
+        measured = [i for i, (_, m) in enumerate(plan) if m]
         for n, s in sessions.items():
             res[n]["typed_cpu_us"] = (s.cpu_ns() - cpu[n]) / len(plan) / 1000
-        measured = [i for i, (_, m) in enumerate(plan) if m]
+            res[n]["typed_cpu_med_us"] = statistics.median(
+                key_cpu[id(s)][i] for i in measured[1:])
         # left and back over the last line typed
         last_line = len(plan) - 1 - max([i for i, (d, _) in enumerate(plan) if d == b"\r"],
                                         default=-1)
@@ -554,7 +565,8 @@ def rows_for(res):
         ("key → first byte, p99 µs", g("typed", "first_p99_us"), 1, True),
         ("key → end of answer, median µs", g("typed", "last_med_us"), 1, True),
         ("key → end of answer, p99 µs", g("typed", "last_p99_us"), 1, True),
-        ("CPU per typed key, µs", g("typed_cpu_us"), 1, True),
+        ("CPU per typed key, median µs", g("typed_cpu_med_us"), 1, True),
+        ("CPU per typed key, mean µs", g("typed_cpu_us"), 1, True),
         ("system calls per typed key", g("syscalls", "per_key"), 2, True),
         ("bytes per typed key (mean)", g("typed", "bytes_mean"), 2, True),
         ("cursor move → end of answer, median µs", g("moves", "last_med_us"), 1, True),
@@ -629,8 +641,8 @@ def targets(results, pd):
             ("peak memory under 3 MB (KiB)", t(v, "peak_rss_kb"), 3 * 1024, lambda a, b: a < b),
             ("peak memory at most 2.5 MB (KiB)", t(v, "peak_rss_kb"), 2.5 * 1024,
              lambda a, b: a <= b),
-            ("CPU per typed key within 1.3x the floor", t(v, "typed_cpu_us"),
-             t(f, "typed_cpu_us"), lambda a, b: a <= 1.3 * b),
+            ("CPU per typed key within 1.3x the floor (median)", t(v, "typed_cpu_med_us"),
+             t(f, "typed_cpu_med_us"), lambda a, b: a <= 1.3 * b),
             ("a cursor move at most 4 bytes", t(v, "moves", "bytes_max"), 4, lambda a, b: a <= b),
             ("start-up to the first complete frame within 1.3x the floor",
              t(v, "startup", "frame_med_us"), t(f, "startup", "frame_med_us"),

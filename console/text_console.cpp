@@ -113,7 +113,7 @@ void TextConsole::showOverlay(const Overlay& overlay) {
   markFrameChanged();
 }
 
-void TextConsole::markChanged(int offset) {
+[[gnu::hot]] void TextConsole::markChanged(int offset) {
   const int page = offset / kPageStride;
   const int row = offset % kPageStride / kPageRowBytes;
   ++pageWrites_[static_cast<std::size_t>(page)];

@@ -67,7 +67,7 @@ class TerminalPlatform final : public console::Platform {
 
   console::Micros now() override;
   // The clock as fetchKeys last read it: a check point reads it once, not twice.
-  console::Micros nowAfterFetch() override { return lastClock_; }
+  [[gnu::hot]] console::Micros nowAfterFetch() override { return lastClock_; }
   void present(const console::Frame& frame) override;
   void fetchKeys(std::vector<console::KeyEvent>& out, console::Micros waitUntil) override;
   void startTone(double frequencyHz, console::Micros duration) override;
