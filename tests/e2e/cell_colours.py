@@ -1,7 +1,8 @@
 """Reads `tmux capture-pane -p -e -N` output on stdin and prints the SGR colours of one cell.
 
-Usage: cell_colours.py ROW COL  ->  prints "fg=N bg=N" (SGR numbers as sent: 30-37, 90-97,
-39 for the default, or "38;2;R;G;B"), plus " blink" when SGR 5 is on. tmux sends colour
+Usage: cell_colours.py ROW COL [--blank]  ->  prints "fg=N bg=N" (SGR numbers as sent: 30-37,
+90-97, 39 for the default, or "38;2;R;G;B"), plus " blink" when SGR 5 is on, and with --blank
+" blank" when the cell shows no glyph (its foreground then cannot be seen). tmux sends colour
 changes only where they change, so the state is carried from the start of the capture. With -N
 it keeps a row's trailing blanks up to its last cell that is not a cleared one.
 """
@@ -9,6 +10,7 @@ import re
 import sys
 
 row, col = int(sys.argv[1]), int(sys.argv[2])
+say_blank = "--blank" in sys.argv[3:]
 fg, bg, blink = "39", "49", False
 for r, line in enumerate(sys.stdin.read().split("\n"), start=1):
     c = 1
@@ -41,11 +43,12 @@ for r, line in enumerate(sys.stdin.read().split("\n"), start=1):
         if token.startswith("\x1b"):
             continue
         if r == row and c == col:
-            print("fg=%s bg=%s%s" % (fg, bg, " blink" if blink else ""))
+            blank = " blank" if say_blank and token == " " else ""
+            print("fg=%s bg=%s%s%s" % (fg, bg, " blink" if blink else "", blank))
             sys.exit(0)
         c += 1
     if r == row:
         # Past the last cell tmux sent on the row: a cleared cell, in the default colours.
-        print("fg=39 bg=49")
+        print("fg=39 bg=49" + (" blank" if say_blank else ""))
         sys.exit(0)
 sys.exit(1)

@@ -82,10 +82,17 @@ wait_for() {
 colours() { screen_sgr | python3 "$(dirname "${BASH_SOURCE[0]}")/cell_colours.py" "$1" "$2"; }
 
 # expect_colours ROW COL EXPECTED: fails unless the cell's colours are EXPECTED ("fg=N bg=N").
+# A blank shows no foreground, and the program may draw it in any: of a blank only the
+# background (and blinking) is compared.
 expect_colours() {
-  local got
-  got=$(colours "$1" "$2")
-  [[ "$got" == "$3" ]] || fail "cell ($1,$2): $got, expected $3"
+  local got want=$3
+  got=$(screen_sgr | python3 "$(dirname "${BASH_SOURCE[0]}")/cell_colours.py" "$1" "$2" --blank)
+  if [[ "$got" == *" blank" ]]; then
+    got=${got% blank}
+    got=${got#fg=* }
+    want=${want#fg=* }
+  fi
+  [[ "$got" == "$want" ]] || fail "cell ($1,$2): $got, expected $3"
 }
 
 # eventually SECONDS COMMAND...: until COMMAND succeeds, or fails after SECONDS.
