@@ -78,15 +78,15 @@ wait_for() {
   fail "timed out waiting for: $text"
 }
 
-# colours ROW COL: "fg=N bg=N" of one cell of the pane (see cell_colours.py).
-colours() { screen_sgr | python3 "$(dirname "${BASH_SOURCE[0]}")/cell_colours.py" "$1" "$2"; }
+# colours ROW COL [--blank]: "fg=N bg=N" of one cell of the pane (see cell_colours.py).
+colours() { screen_sgr | python3 "$(dirname "${BASH_SOURCE[0]}")/cell_colours.py" "$@"; }
 
 # expect_colours ROW COL EXPECTED: fails unless the cell's colours are EXPECTED ("fg=N bg=N").
 # A blank shows no foreground, and the program may draw it in any: of a blank only the
 # background (and blinking) is compared.
 expect_colours() {
   local got want=$3
-  got=$(screen_sgr | python3 "$(dirname "${BASH_SOURCE[0]}")/cell_colours.py" "$1" "$2" --blank)
+  got=$(colours "$1" "$2" --blank)
   if [[ "$got" == *" blank" ]]; then
     got=${got% blank}
     got=${got#fg=* }

@@ -57,7 +57,7 @@ wait_for "$(status_line B)"
 centred() { [[ "$(row 5)" == "          $(printf '%37s' '')Green"* ]]; }
 eventually 30 centred || fail "row after centring: '$(row 5)'"
 expect_colours 5 48 "fg=92 bg=44"
-expect_colours 5 11 "fg=97 bg=44"   # the blanks around it: the first blank's white on blue
+expect_colours 5 11 "fg=97 bg=44"   # the blanks around it: still on blue
 
 # F5: the help pages come with the program, although this folder has none.
 t send-keys F5
