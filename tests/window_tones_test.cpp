@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 #include <string>
@@ -97,7 +98,8 @@ std::vector<std::int16_t> recordTones(const std::string& file) {
     EXPECT_FALSE(tones.isOpen()) << "no device before the first tone";
     // The console's beep: 800 Hz for 4 clock ticks. It opens the device.
     const console::Micros beep = std::llround(4 / 18.2065 * 1e6);
-    console::Micros t = micros();
+    const console::Micros opened = micros();
+    console::Micros t = opened;
     tones.start(t, 800, beep);
     if (!tones.isOpen()) {
       ADD_FAILURE() << SDL_GetError();
@@ -115,6 +117,17 @@ std::vector<std::int16_t> recordTones(const std::string& file) {
       sleepUntil(t);
     }
     sleepUntil(t + 150'000);
+    // The disk driver keeps its own pace, and on a loaded machine falls behind the clock: the
+    // device stays open until the file holds the last tone and the silence after it.
+    const auto wanted = static_cast<std::uintmax_t>(
+        static_cast<double>(t + 150'000 + SdlTones::kLead - opened) / 1e6 * kRate *
+        sizeof(std::int16_t));
+    for (const console::Micros giveUp = micros() + 10'000'000; micros() < giveUp;) {
+      std::error_code error;
+      const std::uintmax_t size = std::filesystem::file_size(file, error);
+      if (!error && size >= wanted) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
   }
   std::ifstream in(file, std::ios::binary);
   std::vector<std::int16_t> samples;
@@ -137,7 +150,9 @@ TEST(WindowTones, SquareWavesOnTheModelsSchedule) {
   for (int attempt = 0; attempt < 3; ++attempt) {
     samples = recordTones(dir.file("tones" + std::to_string(attempt) + ".raw"));
     heard = soundings(samples);
-    if (heard.size() == 2 && gapBetween(heard[0], heard[1]) < 200) break;
+    if (heard.size() != 2) continue;
+    const double gap = gapBetween(heard[0], heard[1]);
+    if (gap > 100 && gap < 200) break;
   }
   for (std::int16_t s : samples)
     ASSERT_TRUE(s == 0 || std::abs(s) == SdlTones::kAmplitude) << "a square wave, or silence";
